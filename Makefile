@@ -1,0 +1,31 @@
+# The two commands a new user runs: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+
+.PHONY: deps configure build play test asan bench clean
+
+deps:
+	@bash scripts/deps.sh
+
+configure: deps
+	@[ -f $(BUILD)/build.ninja ] || cmake --preset default
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/metro-patrol $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+asan: deps
+	@[ -f build-asan/build.ninja ] || cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,72 @@
+#pragma once
+// Base of every behaviour placed on an object. The engine calls the lifecycle hooks in the frame
+// order written out in Engine::frame; see Engine.h for when each one runs.
+#include <memory>
+#include <string>
+
+#include "engine/core/Routine.h"
+
+namespace mp {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const TypeInfo* typeInfo() const { return type_; }
+    // The registered type name, or "?" for a type that was never registered.
+    std::string typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    // Runs the named public no-argument operation of this component after `seconds` of game time.
+    void invoke(const std::string& operation, float seconds);
+    // Starts a routine owned by this component: it runs at once up to its first wait.
+    void startRoutine(Routine routine);
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerStay(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    virtual void onJointBreak(float /*breakForce*/) {}
+    virtual void onAnimatorIK() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledNotified_ = false;  // onEnable ran without a matching onDisable
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool dead_ = false;  // removed from the engine's live list at the end of the frame
+    unsigned routineEpoch_ = 0;  // bumped on deactivation; older routines stop
+};
+
+}  // namespace mp

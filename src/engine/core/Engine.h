@@ -1,0 +1,187 @@
+#pragma once
+// The engine context: the live objects, the clock, the log, scheduled operations, routines, scenes
+// and the services (physics, rendering, input, audio, store). Passed to everything; no globals.
+//
+// One frame (Engine::frame), in this order:
+//   1. services' beginFrame (input)
+//   2. fixed steps of 0.02 s game time: fixedUpdate, then services' fixedStep (physics and its
+//      collision, trigger and joint callbacks); none while timeScale is 0
+//   3. start for components that became active since the last frame
+//   4. update
+//   5. scheduled operations that are due
+//   6. routines whose wait is over
+//   7. lateUpdate
+//   8. services' render
+//   9. end of frame: destroyed objects removed, a requested scene load carried out, services' endFrame
+// Every list is copied before it is walked, so a callback may activate, deactivate or destroy anything.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Schedule.h"
+#include "engine/core/SceneSource.h"
+#include "engine/core/Service.h"
+#include "engine/core/Time.h"
+
+namespace mp {
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+
+    // --- services -------------------------------------------------------------------------
+    template <class S>
+    S& addService(std::unique_ptr<S> s) {
+        S& ref = *s;
+        addServiceImpl(std::move(s), typeid(S));
+        return ref;
+    }
+    template <class S, class... Args>
+    S& emplaceService(Args&&... args) {
+        return addService(std::make_unique<S>(std::forward<Args>(args)...));
+    }
+    // The service registered as S (or derived from S), or null.
+    template <class S>
+    S* service() const {
+        for (auto& s : services_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+
+    // --- objects --------------------------------------------------------------------------
+    GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+    // Marks the object and its subtree destroyed at once (handles read null, onDisable and
+    // onDestroy run); the memory goes at the end of the frame.
+    void destroy(GameObject& go);
+    void destroy(Component& c);
+    // Keeps a top-level object (and its subtree) across scene loads.
+    void dontDestroyOnLoad(GameObject& go);
+
+    // While a batch is open, awake and onEnable wait; closing it runs them in creation order.
+    // Scene loading uses this so every reference is set before any awake runs.
+    void beginBatch();
+    void endBatch();
+
+    // --- finding (live scene and survivors) -----------------------------------------------
+    GameObject* findWithTag(const std::string& tag) const;  // active objects only
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* findByPath(const std::string& path) const;  // "/Root/Child", active or not
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : live_)
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : live_)
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // Components whose registered type is, or derives from, typeName.
+    std::vector<Component*> findComponentsByTypeName(const std::string& typeName, bool includeInactive) const;
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    size_t liveComponentCount() const { return live_.size(); }
+
+    // --- scheduling and routines ----------------------------------------------------------
+    bool invoke(Component& target, const std::string& operation, float seconds);
+    void startRoutine(Component& owner, Routine routine);
+    size_t runningRoutines() const { return routines_.size(); }
+    Schedule& schedule() { return schedule_; }
+
+    // --- scenes ---------------------------------------------------------------------------
+    void setSceneSource(std::shared_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+    SceneSource* sceneSource() const { return sceneSource_.get(); }
+    // Requests a scene by name; it loads at the end of this frame. A scene that cannot be
+    // prepared is logged as an error and the current scene goes on.
+    void loadScene(const std::string& name);
+    // Loads at once (start-up, tests). Returns false when the scene could not be prepared.
+    bool loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    long sceneLoadCount() const { return sceneLoads_; }
+
+    // --- the frame --------------------------------------------------------------------------
+    // Runs one whole frame that took realDelta seconds of real time.
+    void frame(float realDelta);
+    // The application is quitting: onApplicationQuit on every component, then the services.
+    void quit();
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Calls fn and logs, instead of propagating, anything it throws. Used around every callback.
+    void guarded(Component* c, const char* what, const std::function<void()>& fn);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void addServiceImpl(std::unique_ptr<Service> s, const std::type_info&);
+    void registerComponent(Component& c);
+    void refresh(Component& c);          // brings awake/onEnable/onDisable in line with activity
+    void refreshTree(GameObject& go);    // refresh for a subtree; bumps routine epochs on deactivation
+    void markDestroyed(GameObject& go);
+    void markDestroyedTree(GameObject& go, bool wasActive);
+    void runFixedSteps();
+    void runRoutines();
+    void endOfFrame();
+    void doSceneLoad(const std::string& name);
+    template <class F>
+    void forEachLive(F&& f);
+    void detachFromParentList(GameObject& go);
+    std::vector<std::shared_ptr<GameObject>>& siblingList(GameObject& go);
+
+    Log log_;
+    Time time_;
+    Random random_;
+    Schedule schedule_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<Component*> live_;
+    std::vector<Component*> scratch_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> batch_;
+    int batchDepth_ = 0;
+    std::vector<std::shared_ptr<GameObject>> destroyedObjects_;
+    bool componentsDied_ = false;
+    double fixedAccumulator_ = 0.0;
+
+    struct RunningRoutine {
+        std::weak_ptr<Component> owner;
+        unsigned epoch;
+        Routine::Handle handle;
+        double until;     // game or real time, by kind
+        long frame;       // for next-frame waits
+    };
+    std::vector<RunningRoutine> routines_;
+    bool resumeRoutine(RunningRoutine& r);  // false when finished
+
+    std::shared_ptr<SceneSource> sceneSource_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    long sceneLoads_ = 0;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+};
+
+}  // namespace mp

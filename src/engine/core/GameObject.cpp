@@ -1,0 +1,50 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* go = this; go; go = go->parentObject())
+        if (!go->activeSelf_ || go->destroyed_) return false;
+    return true;
+}
+
+GameObject* GameObject::parentObject() const {
+    return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    engine_.refreshTree(*this);
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    auto c = type.create();
+    Component* raw = c.get();
+    attach(std::move(c), typeid(*raw));
+    raw->type_ = &type;
+    return raw;
+}
+
+void GameObject::attach(std::shared_ptr<Component> c, const std::type_info& type) {
+    c->owner_ = this;
+    c->type_ = TypeRegistry::global().find(std::type_index(type));
+    components_.push_back(c);
+    engine_.registerComponent(*c);
+}
+
+Component* GameObject::getComponentByTypeName(const std::string& typeName) const {
+    for (auto& c : components_)
+        if (!c->destroyed() && c->typeInfo() && c->typeInfo()->isA(typeName)) return c.get();
+    return nullptr;
+}
+
+}  // namespace mp

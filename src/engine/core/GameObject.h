@@ -1,0 +1,104 @@
+#pragma once
+// An object of the scene: a name, a tag, an active flag, a transform and components.
+// It is active in the scene only when it and all its ancestors are active.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace mp {
+
+class Engine;
+struct TypeInfo;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    Engine& engine() const { return engine_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool compareTag(const std::string& t) const { return tag == t; }
+    bool destroyed() const { return destroyed_; }
+    bool survivesSceneLoad() const { return survives_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c), typeid(T));
+        return ref;
+    }
+    // Adds a component of a registered type by its type record (scene loading uses this).
+    Component* addComponent(const TypeInfo& type);
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then its ancestors.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* go = this; go; go = go->parentObject())
+            if (auto* t = go->getComponent<T>()) return t;
+        return nullptr;
+    }
+    // This object first, then its descendants depth-first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : transform_.children())
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto& ch : transform_.children()) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    // First live component whose registered type is, or derives from, typeName.
+    Component* getComponentByTypeName(const std::string& typeName) const;
+
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    GameObject* parentObject() const;
+
+private:
+    friend class Engine;
+    friend class Component;
+    void attach(std::shared_ptr<Component> c, const std::type_info& type);
+
+    Engine& engine_;
+    Transform transform_;
+    std::vector<std::shared_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool survives_ = false;
+};
+
+}  // namespace mp

@@ -1,0 +1,172 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace mp {
+namespace {
+float wrap360(float deg) {
+    float r = std::fmod(deg, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f - 1e-4f) r = 0.0f;
+    return r;
+}
+}  // namespace
+
+glm::quat Transform::fromEuler(const glm::vec3& d) {
+    glm::vec3 r = glm::radians(d);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 Transform::toEuler(const glm::quat& q) {
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    auto R = [&](int row, int col) { return m[col][row]; };
+    float sx = std::clamp(-R(1, 2), -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(R(0, 2), R(2, 2));
+        z = std::atan2(R(1, 0), R(1, 1));
+    } else {
+        y = std::atan2(-R(2, 0), R(0, 0));
+        z = 0.0f;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    return {wrap360(deg.x), wrap360(deg.y), wrap360(deg.z)};
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+    localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(const glm::quat& q) {
+    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); }
+glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = fromEuler(d); }
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+
+void Transform::translate(const glm::vec3& d, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
+    glm::quat r = fromEuler(eulerDegrees);
+    if (space == Space::Self)
+        localRotation = glm::normalize(localRotation * r);
+    else
+        setRotation(r * rotation());
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    if (glm::length(axis) < 1e-6f) return;
+    glm::quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + r * (position() - point));
+    setRotation(r * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up = worldUp;
+    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    setRotation(glm::quatLookAtLH(dir, up));
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(*this))) return;  // no cycles
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    Engine& engine = owner_.engine();
+    std::shared_ptr<GameObject> self = owner_.shared_from_this();
+    engine.detachFromParentList(owner_);
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(self);
+    } else {
+        engine.roots_.push_back(self);
+    }
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
+        localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                               ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    engine.refreshTree(owner_);
+}
+
+Transform& Transform::child(int i) const { return children_.at(static_cast<size_t>(i))->transform(); }
+
+Transform* Transform::find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& c : children_) {
+        if (c->destroyed() || c->name != head) continue;
+        if (slash == std::string::npos) return &c->transform();
+        if (Transform* t = c->transform().find(path.substr(slash + 1))) return t;
+    }
+    return nullptr;
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (Transform* p = parent_; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+std::string Transform::path() const {
+    return (parent_ ? parent_->path() : std::string()) + "/" + owner_.name;
+}
+
+}  // namespace mp

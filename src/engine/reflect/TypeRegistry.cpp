@@ -1,0 +1,96 @@
+#include "engine/reflect/TypeRegistry.h"
+
+#include "engine/core/Log.h"
+
+namespace mp {
+
+TypeRegistry& TypeRegistry::global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
+    auto& slot = byName_[name];
+    if (!slot) slot = std::make_unique<TypeInfo>();
+    slot->name = name;
+    byType_[type] = slot.get();
+    return *slot;
+}
+
+const TypeInfo* TypeRegistry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : byName_) out.push_back(t.get());
+    return out;
+}
+
+const TypeInfo* TypeInfo::base() const {
+    return baseName.empty() ? nullptr : TypeRegistry::global().find(baseName);
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (auto& o : t->ops)
+            if (o.name == n) return &o;
+    return nullptr;
+}
+
+bool TypeInfo::isA(const std::string& typeName) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t->name == typeName) return true;
+    return false;
+}
+
+void fireActions(Log& log, const ActionList& actions) {
+    for (const ActionBinding& a : actions) {
+        Component* c = a.target.getBase();
+        if (!c || !a.op) {
+            log.error("Button: the target of " + a.label + " no longer exists");
+            continue;
+        }
+        try {
+            a.op->call(c, a.arg);
+        } catch (const std::exception& e) {
+            log.error(a.label + " failed: " + e.what());
+        }
+    }
+}
+
+std::string callByName(Component& c, const std::string& opName, const std::string* argText) {
+    const TypeInfo* t = c.typeInfo();
+    const OpInfo* op = t ? t->op(opName) : nullptr;
+    if (!op) return c.typeName() + " has no operation '" + opName + "'";
+    Value arg;
+    if (op->arg != ArgKind::None) {
+        if (!argText) return c.typeName() + "." + opName + " needs a " + argKindName(op->arg) + " argument";
+        auto v = parseArg(op->arg, *argText);
+        if (!v) return c.typeName() + "." + opName + ": '" + *argText + "' is not a " + argKindName(op->arg);
+        arg = *v;
+    } else if (argText) {
+        return c.typeName() + "." + opName + " takes no argument";
+    }
+    try {
+        op->call(&c, arg);
+    } catch (const std::exception& e) {
+        return c.typeName() + "." + opName + " failed: " + e.what();
+    }
+    return {};
+}
+
+}  // namespace mp

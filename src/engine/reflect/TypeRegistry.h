@@ -1,0 +1,280 @@
+#pragma once
+// The type registry: each component type lists its fields and operations once, by name.
+// Scene files, button bindings, scheduling by name and the scenario runner all go through it,
+// so a name that does not exist is caught where it is written or called.
+//
+//   void GamePlayManager::bind(TypeBuilder<GamePlayManager>& t) {
+//       t.field("levelCompletePanel", &GamePlayManager::levelCompletePanel);
+//       t.op("pauseGame", &GamePlayManager::pauseGame);
+//       t.op("toggleRatePanel", &GamePlayManager::toggleRatePanel);  // one bool argument
+//   }
+//   MP_REGISTER_COMPONENT(GamePlayManager)
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/Value.h"
+
+namespace mp {
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    bool required = false;  // an object or component reference the scene must set
+    // For component references: whether a component is of the referenced type.
+    std::function<bool(Component*)> accepts;
+    std::string refTypeName;  // for messages; filled when known
+    // Component is null for the fields of a static record.
+    std::function<Value(Component*)> get;
+    std::function<bool(Component*, const Value&)> set;
+};
+
+struct OpInfo {
+    std::string name;
+    std::string typeName;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component*, const Value&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::string baseName;      // registered base type, or empty
+    bool isStatic = false;     // a static record (GameConstants): fields only, no instances
+    std::function<std::shared_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    // Own first, then the base chain.
+    const FieldInfo* field(const std::string& n) const;
+    const OpInfo* op(const std::string& n) const;
+    bool isA(const std::string& typeName) const;
+    const TypeInfo* base() const;
+};
+
+class TypeRegistry {
+public:
+    // The process-wide table of types (filled by static registration before main).
+    static TypeRegistry& global();
+
+    TypeInfo& add(const std::string& name, std::type_index type);
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using type = T; };
+template <class T> struct IsRefVec : std::false_type {};
+template <class T> struct IsRefVec<std::vector<Ref<T>>> : std::true_type { using type = T; };
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    TypeBuilder& base(const std::string& baseName) {
+        info_.baseName = baseName;
+        return *this;
+    }
+
+    template <class C, class M>
+    TypeBuilder& field(const std::string& name, M C::*member, bool required = false) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = name;
+        f.required = required;
+        auto cast = [member](Component* c) -> M& { return static_cast<T*>(c)->*member; };
+        makeAccessors<M>(f, cast);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeBuilder& op(const std::string& name, void (T::*fn)()) {
+        return addOp(name, ArgKind::None, [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); });
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(bool)) {
+        return addOp(name, ArgKind::Bool,
+                     [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(std::get<bool>(v)); });
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(int)) {
+        return addOp(name, ArgKind::Int,
+                     [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(std::get<int>(v)); });
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(float)) {
+        return addOp(name, ArgKind::Float,
+                     [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(std::get<float>(v)); });
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(const std::string&)) {
+        return addOp(name, ArgKind::String, [fn](Component* c, const Value& v) {
+            (static_cast<T*>(c)->*fn)(std::get<std::string>(v));
+        });
+    }
+    TypeBuilder& op(const std::string& name, void (T::*fn)(std::string)) {
+        return addOp(name, ArgKind::String, [fn](Component* c, const Value& v) {
+            (static_cast<T*>(c)->*fn)(std::get<std::string>(v));
+        });
+    }
+    // Operations declared in a registered base class are reached through base(); these overloads
+    // take a base-class member pointer when a type re-exports one under its own name.
+    template <class B>
+    TypeBuilder& op(const std::string& name, void (B::*fn)()) requires(!std::is_same_v<B, T>) {
+        return addOp(name, ArgKind::None, [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); });
+    }
+
+    // Accessors shared with static records.
+    template <class M, class Access>
+    static void makeAccessors(FieldInfo& f, Access access);
+
+private:
+    TypeBuilder& addOp(const std::string& name, ArgKind arg, std::function<void(Component*, const Value&)> fn) {
+        OpInfo o;
+        o.name = name;
+        o.typeName = info_.name;
+        o.arg = arg;
+        o.call = std::move(fn);
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class M>
+constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::String;
+    else if constexpr (std::is_same_v<M, glm::vec3>) return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, glm::vec4>) return FieldKind::Color;
+    else if constexpr (std::is_same_v<M, ObjectRef>) return FieldKind::Object;
+    else if constexpr (IsRef<M>::value) return FieldKind::Component;
+    else if constexpr (std::is_same_v<M, std::vector<ObjectRef>>) return FieldKind::ObjectList;
+    else if constexpr (IsRefVec<M>::value) return FieldKind::ComponentList;
+    else if constexpr (std::is_same_v<M, std::vector<float>>) return FieldKind::FloatList;
+    else if constexpr (std::is_same_v<M, std::vector<int>>) return FieldKind::IntList;
+    else if constexpr (std::is_same_v<M, std::vector<glm::vec3>>) return FieldKind::Vec3List;
+    else if constexpr (std::is_same_v<M, std::vector<std::string>>) return FieldKind::StringList;
+    else if constexpr (std::is_same_v<M, ActionList>) return FieldKind::Actions;
+    else static_assert(sizeof(M) == 0, "field type cannot be reached by name");
+}
+}  // namespace detail
+
+template <class T>
+template <class M, class Access>
+void TypeBuilder<T>::makeAccessors(FieldInfo& f, Access access) {
+    f.kind = detail::kindOf<M>();
+    if constexpr (IsRef<M>::value || IsRefVec<M>::value) {
+        using R = std::conditional_t<IsRef<M>::value, typename IsRef<M>::type, typename IsRefVec<M>::type>;
+        f.accepts = [](Component* c) { return c && dynamic_cast<R*>(c) != nullptr; };
+    }
+    if constexpr (IsRef<M>::value) {
+        using R = typename IsRef<M>::type;
+        f.get = [access](Component* c) -> Value { return ComponentRefBase(access(c)); };
+        f.set = [access](Component* c, const Value& v) {
+            auto* r = std::get_if<ComponentRefBase>(&v);
+            if (!r) return false;
+            Component* base = r->getBase();
+            R* typed = base ? dynamic_cast<R*>(base) : nullptr;
+            if (base && !typed) return false;
+            access(c) = typed;
+            return true;
+        };
+    } else if constexpr (IsRefVec<M>::value) {
+        using R = typename IsRefVec<M>::type;
+        f.get = [access](Component* c) -> Value {
+            std::vector<ComponentRefBase> out;
+            for (auto& r : access(c)) out.emplace_back(r);
+            return out;
+        };
+        f.set = [access](Component* c, const Value& v) {
+            auto* list = std::get_if<std::vector<ComponentRefBase>>(&v);
+            if (!list) return false;
+            M out;
+            for (auto& r : *list) {
+                Component* base = r.getBase();
+                R* typed = base ? dynamic_cast<R*>(base) : nullptr;
+                if (base && !typed) return false;
+                out.emplace_back(typed);
+            }
+            access(c) = std::move(out);
+            return true;
+        };
+    } else if constexpr (std::is_same_v<M, ActionList>) {
+        f.get = [access](Component* c) -> Value { return std::make_shared<ActionList>(access(c)); };
+        f.set = [access](Component* c, const Value& v) {
+            auto* p = std::get_if<std::shared_ptr<ActionList>>(&v);
+            if (!p || !*p) return false;
+            access(c) = **p;
+            return true;
+        };
+    } else {
+        f.get = [access](Component* c) -> Value { return access(c); };
+        f.set = [access](Component* c, const Value& v) {
+            if (auto* p = std::get_if<M>(&v)) {
+                access(c) = *p;
+                return true;
+            }
+            if constexpr (std::is_same_v<M, float>) {  // an int is a fine float
+                if (auto* i = std::get_if<int>(&v)) {
+                    access(c) = static_cast<float>(*i);
+                    return true;
+                }
+            }
+            return false;
+        };
+    }
+}
+
+// Fields of a static record such as GameConstants, reachable by name like a component's.
+class StaticBuilder {
+public:
+    explicit StaticBuilder(TypeInfo& info) : info_(info) {}
+    template <class M>
+    StaticBuilder& field(const std::string& name, M* ptr) {
+        FieldInfo f;
+        f.name = name;
+        TypeBuilder<Component>::makeAccessors<M>(f, [ptr](Component*) -> M& { return *ptr; });
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Fires each binding: logs and skips a binding whose target is gone.
+class Log;
+void fireActions(Log& log, const ActionList& actions);
+// Calls an operation by name on a component with a text argument (scenario runner, tools).
+// Returns an empty string on success, else what went wrong.
+std::string callByName(Component& c, const std::string& op, const std::string* argText);
+
+}  // namespace mp
+
+#define MP_REGISTER_COMPONENT(Type)                                                               \
+    static const bool mp_registered_##Type = [] {                                                 \
+        auto& info = ::mp::TypeRegistry::global().add(#Type, typeid(Type));                       \
+        info.create = [] { return std::static_pointer_cast<::mp::Component>(std::make_shared<Type>()); }; \
+        ::mp::TypeBuilder<Type> b(info);                                                          \
+        Type::bind(b);                                                                            \
+        return true;                                                                              \
+    }();
+
+// For abstract bases: registered for lookups and inheritance, never created from a scene.
+#define MP_REGISTER_ABSTRACT(Type)                                                                \
+    static const bool mp_registered_##Type = [] {                                                 \
+        auto& info = ::mp::TypeRegistry::global().add(#Type, typeid(Type));                       \
+        ::mp::TypeBuilder<Type> b(info);                                                          \
+        Type::bind(b);                                                                            \
+        return true;                                                                              \
+    }();
