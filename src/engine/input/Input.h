@@ -1,0 +1,76 @@
+#pragma once
+// What the player is pressing this frame: keys, the back key, mouse axes and buttons, touches,
+// on-screen hold buttons and the gamepad. Fed by the window's event pump or by scenario commands,
+// read by components through engine.service<Input>().
+#include <array>
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+
+namespace mp {
+
+enum class Key { Escape, Left, Right, Up, Down, W, A, S, D, Space, T, Return, LeftShift, F, E, Q, R, P, Count };
+
+// "Escape" -> Key::Escape; false for an unknown name.
+bool keyFromName(const std::string& name, Key& out);
+const char* keyName(Key k);
+
+class Input : public Service {
+public:
+    int order() const override { return -100; }  // first: everything else reads it
+    void beginFrame(Engine&) override;           // turns this frame's events into pressed/released
+
+    // --- reading ------------------------------------------------------------------------------
+    bool getKey(Key k) const { return held_[idx(k)]; }
+    bool getKeyDown(Key k) const { return down_[idx(k)]; }
+    bool getKeyUp(Key k) const { return up_[idx(k)]; }
+    // The phone's back key: Escape or the gamepad's back button, pressed this frame.
+    bool backPressed() const;
+    // "Mouse X", "Mouse Y" (pixels moved this frame, scaled like a pointer axis), "Mouse ScrollWheel"
+    // (wheel steps this frame), "Horizontal", "Vertical" (-1..1 from arrows/WASD or the gamepad stick).
+    float getAxis(const std::string& name) const;
+    bool getMouseButton(int button) const;      // 0 primary, 1 secondary, 2 middle
+    bool getMouseButtonDown(int button) const;
+    bool getMouseButtonUp(int button) const;
+    glm::vec2 mousePosition() const { return mouse_; }  // window pixels, origin top-left
+    // On-screen hold buttons (driving and walking), by the name the button was given.
+    bool held(const std::string& holdName) const;
+    // The gamepad, through SDL's game controller API: left stick, triggers, buttons.
+    glm::vec2 gamepadStick() const { return stick_; }
+    float gamepadTrigger(int which) const { return which == 0 ? triggerL_ : triggerR_; }
+    bool gamepadButton(int sdlButton) const;
+    bool gamepadConnected() const { return gamepadConnected_; }
+
+    // --- feeding (the window's event pump, scenario commands, tests) ---------------------------
+    void keyEvent(Key k, bool down);
+    void mouseMove(glm::vec2 position, glm::vec2 delta);
+    void mouseButtonEvent(int button, bool down);
+    void wheel(float steps);
+    void setHold(const std::string& holdName, bool down);
+    void gamepadButtonEvent(int sdlButton, bool down);
+    void setGamepadStick(glm::vec2 s) { stick_ = s; }
+    void setGamepadTriggers(float l, float r) { triggerL_ = l; triggerR_ = r; }
+    void setGamepadConnected(bool c) { gamepadConnected_ = c; }
+
+private:
+    static size_t idx(Key k) { return static_cast<size_t>(k); }
+    static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    std::vector<std::pair<Key, bool>> keyQueue_;
+    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    std::vector<std::pair<int, bool>> mouseQueue_;
+    glm::vec2 mouse_{0.0f}, mouseDeltaAcc_{0.0f}, mouseDelta_{0.0f};
+    float wheelAcc_ = 0.0f, wheel_ = 0.0f;
+    std::map<std::string, bool> holds_;
+    std::map<int, bool> padHeld_;
+    std::vector<std::pair<int, bool>> padQueue_;
+    bool padBackDown_ = false;
+    glm::vec2 stick_{0.0f};
+    float triggerL_ = 0.0f, triggerR_ = 0.0f;
+    bool gamepadConnected_ = false;
+};
+
+}  // namespace mp

@@ -1,0 +1,55 @@
+#include "engine/platform/Platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "engine/core/Engine.h"
+
+extern char** environ;
+
+namespace mp {
+
+bool Platform::isWebLink(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!(starts("http://") || starts("https://"))) return false;
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
+    return true;
+}
+
+bool Platform::openUrl(const std::string& url) {
+    if (!isWebLink(url)) {
+        log_.error("OpenURL refused (not an http or https link): " + url);
+        return false;
+    }
+    opened_.push_back(url);
+    if (urlSink) {
+        urlSink(url);
+        return true;
+    }
+    // No shell: the link is one argument of xdg-open and cannot become a command.
+    std::signal(SIGCHLD, SIG_IGN);  // the browser launcher is not waited for; let the kernel reap it
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    if (rc != 0) {
+        log_.error("OpenURL: could not start xdg-open for " + url);
+        return false;
+    }
+    log_.info("OpenURL: " + url);
+    return true;
+}
+
+void Platform::quit(Engine& engine) {
+    log_.info("Application.Quit");
+    engine.requestQuit();
+}
+
+void Platform::setOrientation(Orientation o) {
+    const char* names[] = {"LandscapeLeft", "LandscapeRight", "Portrait", "AutoRotation"};
+    log_.info(std::string("Screen orientation requested: ") + names[static_cast<int>(o)] + " (the window stays landscape)");
+}
+
+}  // namespace mp
