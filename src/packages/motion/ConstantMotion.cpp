@@ -1,0 +1,29 @@
+#include "packages/motion/ConstantMotion.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+
+namespace mp {
+
+void ConstantMotion::update() {
+    const Time& t = engine().time();
+    const float dt = ignoreTimeScale ? t.unscaledDeltaTime : t.deltaTime;
+    if (dt <= 0.0f) return;
+    const Space space = worldSpace ? Space::World : Space::Self;
+    Transform& tr = transform();
+    if (translation != glm::vec3(0.0f)) tr.translate(translation * dt, space);
+    if (rotation != glm::vec3(0.0f)) tr.rotate(rotation * dt, space);
+}
+
+void ConstantMotion::bind(TypeBuilder<ConstantMotion>& t) {
+    t.field("translation", &ConstantMotion::translation);
+    t.field("rotation", &ConstantMotion::rotation);
+    t.field("worldSpace", &ConstantMotion::worldSpace);
+    t.field("ignoreTimeScale", &ConstantMotion::ignoreTimeScale);
+    t.op("enable", &ConstantMotion::enable);
+    t.op("disable", &ConstantMotion::disable);
+}
+
+MP_REGISTER_COMPONENT(ConstantMotion)
+
+}  // namespace mp
