@@ -56,7 +56,7 @@ public:
     void applicationQuit(Engine&) override;
 
 private:
-    enum class Load { Ok, Damaged, Unusable };
+    enum class Load { Ok, ReadOnly, Damaged, Unusable };
     Load loadExisting(std::map<std::string, int>& out, std::string& why);
     bool createFresh();
     void moveAside(const std::string& why);
