@@ -1,0 +1,14 @@
+#pragma once
+// The scene's ears: while no enabled listener is active the game is silent. The gameplay manager
+// disables it when an attempt ends.
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class AudioListener : public Component {
+public:
+    static void bind(TypeBuilder<AudioListener>& t);
+};
+
+}  // namespace mp

@@ -1,0 +1,41 @@
+#pragma once
+// Plays one of the game's generated clips ("click", "crash", "siren", "explosion", "engine",
+// "music") from its object. Without a sound device it keeps the same playing state, silently.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class AudioSystem;
+
+class AudioSource : public Component {
+public:
+    std::string clip;
+    bool loop = false;
+    float volume = 1.0f;  // 0..1
+    bool playOnAwake = false;
+    bool mute = false;
+
+    void play();
+    void stop();
+    // Plays the clip once more, over whatever this source is playing (button clicks).
+    void playOneShot(const std::string& clipName);
+    bool isPlaying() const;
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+    static void bind(TypeBuilder<AudioSource>& t);
+
+private:
+    AudioSystem* system() const;
+    int voice_ = -1;
+    bool playedOnAwake_ = false;
+    float appliedVolume_ = -1.0f;
+};
+
+}  // namespace mp

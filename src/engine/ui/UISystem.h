@@ -1,0 +1,77 @@
+#pragma once
+// Lays out every canvas, routes taps to the topmost element under the pointer, and (when a GL
+// context exists) draws the UI through ImGui draw lists. Layout and taps work headless, so scenarios
+// can press buttons without a window.
+//
+// Taps: a graphic with raycastTarget catches the tap if it is the last drawn under the pointer
+// (later siblings and children draw over earlier ones; canvases by sortingOrder). The tap then goes
+// to the nearest Selectable on that graphic's object or its ancestors; a graphic without one (a
+// panel's background) swallows it.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/ui/UiRect.h"
+
+namespace mp {
+
+class Engine;
+class Graphic;
+class Selectable;
+class Button;
+class UiDrawer;
+
+class UISystem : public Service {
+public:
+    UISystem();
+    ~UISystem() override;
+
+    // After input (it reads this frame's taps) and after the world's renderer (it draws on top).
+    int order() const override { return 50; }
+    void beginFrame(Engine& engine) override;
+    void render(Engine& engine) override;
+    void sceneWillUnload(Engine& engine) override;
+
+    // The window's drawable size in pixels (1280x720 until told otherwise).
+    void setScreenSize(int width, int height);
+    glm::ivec2 screenSize() const { return screen_; }
+
+    // Computes every RectTransform's screen rectangle and the draw order. Cheap; runs each frame and
+    // whenever a hit test needs it.
+    void layout(Engine& engine);
+    // The graphic that would catch a tap at this window point, or null.
+    Graphic* hitTest(Engine& engine, glm::vec2 point);
+    // The Selectable a tap at this point would reach, or null (nothing there, or swallowed).
+    Selectable* tapTarget(Engine& engine, glm::vec2 point);
+    // The pointer is over a graphic that catches taps (cameras ignore drags that start there).
+    bool pointerOverUI() const { return pointerOverUI_; }
+
+    // Drawing: call with the GL context current; until then (and headless) nothing is drawn.
+    // assetsDir holds sprite PNGs; fontDir the DejaVu fonts. Returns false (logged) if it cannot start.
+    bool initDrawing(Engine& engine, const std::string& assetsDir,
+                     const std::string& fontDir = "/usr/share/fonts/truetype/dejavu");
+    void shutdownDrawing();
+    bool drawing() const { return drawer_ != nullptr; }
+
+    // Draw order from the last layout: graphics back to front.
+    const std::vector<Graphic*>& drawList() const { return order_; }
+
+private:
+    void handlePointer(Engine& engine);
+
+    glm::ivec2 screen_{1280, 720};
+    std::vector<Graphic*> order_;
+    std::weak_ptr<Component> pressedTarget_;
+    bool pointerOverUI_ = false;
+    std::unique_ptr<UiDrawer> drawer_;
+};
+
+// Taps, through Input, the centre of a visible, interactable button whose onClick is bound to
+// <type>.<op> (and to that argument, when given). The tap lands on the next frame. Fails, with the
+// reason in whyNot, when there is no such button or something drawn above it would catch the tap.
+bool pressButton(Engine& engine, const std::string& type, const std::string& op, const std::string* arg,
+                 std::string& whyNot);
+
+}  // namespace mp
