@@ -29,6 +29,8 @@ public:
     bool getKeyUp(Key k) const { return up_[idx(k)]; }
     // The phone's back key: Escape or the gamepad's back button, pressed this frame.
     bool backPressed() const;
+    // The back key let go this frame (menus act on the release).
+    bool backReleased() const;
     // "Mouse X", "Mouse Y" (pixels moved this frame, scaled like a pointer axis), "Mouse ScrollWheel"
     // (wheel steps this frame), "Horizontal", "Vertical" (-1..1 from arrows/WASD or the gamepad stick).
     float getAxis(const std::string& name) const;
@@ -36,6 +38,8 @@ public:
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
     glm::vec2 mousePosition() const { return mouse_; }  // window pixels, origin top-left
+    // The mouse is the one touch: 1 while the primary button is held or went up this frame.
+    int touchCount() const { return (mouseHeld_[0] || mouseUp_[0]) ? 1 : 0; }
     // On-screen hold buttons (driving and walking), by the name the button was given.
     bool held(const std::string& holdName) const;
     // The gamepad, through SDL's game controller API: left stick, triggers, buttons.
@@ -46,6 +50,8 @@ public:
 
     // --- feeding (the window's event pump, scenario commands, tests) ---------------------------
     void keyEvent(Key k, bool down);
+    // Down this frame and up the next (the scenario's "key <Name> tap").
+    void tapKey(Key k);
     void mouseMove(glm::vec2 position, glm::vec2 delta);
     void mouseButtonEvent(int button, bool down);
     void wheel(float steps);
@@ -59,7 +65,7 @@ private:
     static size_t idx(Key k) { return static_cast<size_t>(k); }
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
-    std::vector<std::pair<Key, bool>> keyQueue_;
+    std::vector<std::pair<Key, bool>> keyQueue_, keyQueueNext_;
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     std::vector<std::pair<int, bool>> mouseQueue_;
     glm::vec2 mouse_{0.0f}, mouseDeltaAcc_{0.0f}, mouseDelta_{0.0f};
@@ -67,7 +73,7 @@ private:
     std::map<std::string, bool> holds_;
     std::map<int, bool> padHeld_;
     std::vector<std::pair<int, bool>> padQueue_;
-    bool padBackDown_ = false;
+    std::map<int, bool> padDown_, padUp_;
     glm::vec2 stick_{0.0f};
     float triggerL_ = 0.0f, triggerR_ = 0.0f;
     bool gamepadConnected_ = false;
