@@ -20,7 +20,7 @@ struct Options {
     bool freshData = false;    // empty the data dir before starting (tests use it)
     bool bench = false;
     bool autoplay = false;
-    std::uint64_t seed = 0;    // 0: not given
+    std::uint32_t seed = 0;    // 0: not given
     bool help = false;
 };
 

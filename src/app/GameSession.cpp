@@ -1,0 +1,81 @@
+#include "app/GameSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Platform.h"
+#include "engine/store/Store.h"
+
+namespace mp {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* kFallbackStartScene = "Sandbox";
+}
+
+GameSession::GameSession(Options options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    if (opened_) quit();
+}
+
+void GameSession::prepareDataDir() {
+    const fs::path dir = options_.dataDir;
+    std::error_code ec;
+    if (options_.freshData && fs::exists(dir, ec)) {
+        // A guard against a slip such as --data-dir ~ with --fresh-data: never empty a root or a home.
+        const char* home = std::getenv("HOME");
+        fs::path canonical = fs::weakly_canonical(dir, ec);
+        if (canonical == canonical.root_path() || (home && canonical == fs::weakly_canonical(home, ec))) {
+            engine_.log().error("--fresh-data refused: " + dir.string() + " is a root or home folder");
+        } else {
+            for (const auto& entry : fs::directory_iterator(dir, ec)) {
+                std::error_code rm;
+                fs::remove_all(entry.path(), rm);
+                if (rm) engine_.log().error("--fresh-data: could not remove " + entry.path().string() + ": " + rm.message());
+            }
+        }
+    }
+    fs::create_directories(dir, ec);
+    if (ec) {
+        engine_.log().error("Data dir " + dir.string() + " could not be created: " + ec.message() +
+                            " (the game runs without saving)");
+        return;
+    }
+    const std::string logPath = (dir / "log.txt").string();
+    if (!engine_.log().openFile(logPath)) engine_.log().error("Log file " + logPath + " could not be opened");
+}
+
+void GameSession::open() {
+    if (opened_) return;
+    opened_ = true;
+    prepareDataDir();
+    if (options_.seed) engine_.random().seed(options_.seed);
+
+    auto& platform = engine_.emplaceService<Platform>(engine_.log());
+    platform.setOffline(options_.offline);
+    auto& store = engine_.emplaceService<Store>(engine_.log());
+    store.open((fs::path(options_.dataDir) / "store.db").string());
+}
+
+std::string GameSession::startupSceneName() const { return kFallbackStartScene; }
+
+bool GameSession::startScene(const std::string& name) { return engine_.loadSceneNow(name); }
+
+bool GameSession::startLaunchScene() {
+    if (options_.level > 0) {
+        engine_.log().error("--level " + std::to_string(options_.level) +
+                            ": the gameplay scene is not part of this build yet; starting the start-up scene");
+    }
+    return startScene(startupSceneName());
+}
+
+void GameSession::quit() {
+    if (quit_) return;
+    quit_ = true;
+    engine_.quit();
+}
+
+}  // namespace mp

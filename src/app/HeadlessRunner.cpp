@@ -1,0 +1,41 @@
+#include "app/HeadlessRunner.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/GameSession.h"
+
+namespace mp {
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onStopSignal(int) { stopRequested = 1; }
+}  // namespace
+
+int HeadlessRunner::run(GameSession& session, Pace pace) {
+    stopRequested = 0;
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(GameSession::kFrameSeconds));
+    auto next = Clock::now();
+    while (!session.quitRequested() && !stopRequested) {
+        session.frame();
+        if (pace == Pace::RealTime) {
+            next += step;
+            auto now = Clock::now();
+            if (next > now) std::this_thread::sleep_until(next);
+            else if (now - next > std::chrono::seconds(1)) next = now;  // after a long hitch, do not race to catch up
+        }
+    }
+    if (stopRequested) session.engine().log().info("Stopped by a signal; quitting");
+    session.quit();
+
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return 0;
+}
+
+}  // namespace mp

@@ -1,0 +1,163 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#ifndef MP_SOURCE_DIR
+#define MP_SOURCE_DIR "."
+#endif
+
+namespace mp {
+
+namespace {
+
+// One command-line option: its name, the placeholder of its value (empty for a flag), its help
+// line and what it does with the value. A single table drives both parsing and --help, so the
+// help can never forget an option.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::function<bool(Options&, const std::string&, std::string&)> apply;
+};
+
+bool toInt(const std::string& text, long min, long max, long& out, std::string& error) {
+    if (text.empty()) {
+        error = "needs a number";
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end || errno == ERANGE) {
+        error = "'" + text + "' is not a whole number";
+        return false;
+    }
+    if (v < min || v > max) {
+        error = "'" + text + "' is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+template <class F>
+OptionSpec flag(const char* name, const char* help, F set) {
+    return {name, "", help, [set](Options& o, const std::string&, std::string&) {
+                set(o);
+                return true;
+            }};
+}
+
+OptionSpec text(const char* name, const char* value, const char* help, std::string Options::*member) {
+    return {name, value, help, [member](Options& o, const std::string& v, std::string& error) {
+                if (v.empty()) {
+                    error = "needs a non-empty value";
+                    return false;
+                }
+                o.*member = v;
+                return true;
+            }};
+}
+
+template <class T>
+OptionSpec number(const char* name, const char* value, const char* help, T Options::*member, long min, long max) {
+    return {name, value, help, [member, min, max](Options& o, const std::string& v, std::string& error) {
+                long n = 0;
+                if (!toInt(v, min, max, n, error)) return false;
+                o.*member = static_cast<T>(n);
+                return true;
+            }};
+}
+
+const std::vector<OptionSpec>& specs() {
+    static const std::vector<OptionSpec> table = {
+        flag("--headless", "run without a window or sound, a fixed 1/60 s step as fast as it goes",
+             [](Options& o) { o.headless = true; }),
+        flag("--offscreen", "render with no display (screenshots in tests)", [](Options& o) { o.offscreen = true; }),
+        flag("--fullscreen", "play full screen", [](Options& o) { o.fullscreen = true; }),
+        number("--width", "PIXELS", "window width (default 1280)", &Options::width, 64, 16384),
+        number("--height", "PIXELS", "window height (default 720)", &Options::height, 64, 16384),
+        text("--data-dir", "DIR", "store, log and analytics database (default $XDG_DATA_HOME/metro-patrol)",
+             &Options::dataDir),
+        number("--level", "N", "start the gameplay scene at level N", &Options::level, 1, 1000),
+        text("--settings", "FILE", "settings file replacing assets/settings.json", &Options::settingsPath),
+        text("--assets", "DIR", "the assets folder (default the source tree's assets/)", &Options::assetsDir),
+        flag("--offline", "the device reports no internet", [](Options& o) { o.offline = true; }),
+        text("--scenario", "FILE", "run an automation script: exit 0 passed, 1 failed, 2 malformed",
+             &Options::scenarioPath),
+        flag("--fresh-data", "empty the data dir before starting", [](Options& o) { o.freshData = true; }),
+        flag("--bench", "run a fixed number of frames and print what a frame costs",
+             [](Options& o) { o.bench = true; }),
+        flag("--autoplay", "let the built-in driver play the level", [](Options& o) { o.autoplay = true; }),
+        number("--seed", "N", "seed of the game's random numbers (1 to 4294967295)", &Options::seed, 1, 4294967295L),
+        flag("--help", "print this list", [](Options& o) { o.help = true; }),
+    };
+    return table;
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/metro-patrol";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/metro-patrol";
+    return "metro-patrol-data";  // no home at all (a bare container): beside the working directory
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
+    out = Options{};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : specs())
+            if (arg == s.name) spec = &s;
+        if (!spec) {
+            error = "unknown option '" + arg + "' (--help lists them)";
+            return false;
+        }
+        const bool takesValue = *spec->value != 0;
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value (" + spec->value + ")";
+                return false;
+            }
+            value = argv[++i];
+        } else if (!takesValue && inlineValue) {
+            error = arg + " takes no value";
+            return false;
+        }
+        std::string why;
+        if (!spec->apply(out, value, why)) {
+            error = arg + ": " + why;
+            return false;
+        }
+    }
+    if (out.assetsDir.empty()) out.assetsDir = MP_SOURCE_DIR "/assets";
+    if (out.settingsPath.empty()) out.settingsPath = out.assetsDir + "/settings.json";
+    if (out.dataDir.empty()) out.dataDir = defaultDataDir();
+    return true;
+}
+
+std::string optionsHelp() {
+    std::string s = "usage: metro-patrol [options]\n\n";
+    for (const auto& spec : specs()) {
+        std::string left = std::string("  ") + spec.name + (*spec.value ? std::string(" ") + spec.value : "");
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += "  ";
+        s += left + spec.help + "\n";
+    }
+    return s;
+}
+
+}  // namespace mp

@@ -1,0 +1,37 @@
+#include "app/ScenarioCommandTable.h"
+
+namespace mp {
+
+void ScenarioCommandTable::add(ScenarioCommand command) {
+    std::string name = command.name;
+    byName_[name] = std::move(command);
+}
+
+const ScenarioCommand* ScenarioCommandTable::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const ScenarioCommand* ScenarioCommandTable::match(const std::vector<ScenarioToken>& words, size_t& wordsUsed) const {
+    if (words.empty()) return nullptr;
+    if (words.size() >= 2 && !words[1].quoted)
+        if (const ScenarioCommand* two = find(words[0].text + " " + words[1].text)) {
+            wordsUsed = 2;
+            return two;
+        }
+    wordsUsed = 1;
+    return find(words[0].text);
+}
+
+const ScenarioCommandTable& ScenarioCommandTable::standard() {
+    static const ScenarioCommandTable table = [] {
+        ScenarioCommandTable t;
+        addFlowCommands(t);
+        addDeviceCommands(t);
+        addExpectCommands(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace mp

@@ -1,0 +1,37 @@
+#pragma once
+// What a scenario command works on: the running game session and the clock of whole 1/60 s frames
+// the script advances it by.
+#include <cstddef>
+#include <string>
+
+namespace mp {
+
+class Engine;
+class GameSession;
+
+class ScenarioContext {
+public:
+    explicit ScenarioContext(GameSession& session);
+
+    GameSession& session() { return session_; }
+    Engine& engine();
+    // Log lines before this index were written before the script began (none, in a fresh process).
+    size_t logStart() const { return logStart_; }
+
+    // Runs n frames. Returns an empty string, or why they could not all run (the game has quit).
+    std::string advanceFrames(long n);
+    // Runs whole frames until `seconds` of game time have passed. Fails at once, rather than
+    // spinning forever, when the time scale is 0 (or drops to 0 on the way).
+    std::string advanceGameTime(double seconds);
+
+    long framesRun() const { return framesRun_; }
+
+private:
+    std::string stopped() const;
+
+    GameSession& session_;
+    size_t logStart_ = 0;
+    long framesRun_ = 0;
+};
+
+}  // namespace mp

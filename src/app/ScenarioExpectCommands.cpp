@@ -1,0 +1,157 @@
+// The expect forms of the scenario language: each compares one thing in the running game with the
+// script and, when they differ, says what it found instead.
+#include <cstdio>
+
+#include "app/ScenarioCommandTable.h"
+#include "app/ScenarioContext.h"
+#include "app/ScenarioTargets.h"
+#include "engine/core/Engine.h"
+#include "engine/store/Store.h"
+
+namespace mp {
+
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// --- expect scene <Name> ---------------------------------------------------------------------
+std::string runScene(ScenarioContext& ctx, const ScenarioLine& line) {
+    const std::string& now = ctx.engine().activeSceneName();
+    if (now == line.arg(0)) return {};
+    return now.empty() ? "no scene is loaded" : "the scene is " + quoted(now);
+}
+
+// --- expect <Type>.<field> <value> -----------------------------------------------------------
+std::string checkField(const ScenarioLine& line) {
+    ScenarioMember m;
+    std::string why = resolveField(line.arg(0), m);
+    if (!why.empty()) return why;
+    Value v;
+    return parseFieldValue(*m.field, line.arg(1), v);
+}
+std::string runField(ScenarioContext& ctx, const ScenarioLine& line) {
+    ScenarioMember m;
+    resolveField(line.arg(0), m);
+    Value expected, found;
+    parseFieldValue(*m.field, line.arg(1), expected);
+    std::string why = readField(ctx.engine(), m, found);
+    if (!why.empty()) return why;
+    if (valuesMatch(expected, found)) return {};
+    std::string text = valueToText(found);
+    return "found " + (std::holds_alternative<std::string>(found) ? quoted(text) : text);
+}
+
+// Reads a reference field and hands back the object it points at.
+std::string checkReference(const ScenarioLine& line) {
+    ScenarioMember m;
+    std::string why = resolveField(line.arg(0), m);
+    if (!why.empty()) return why;
+    if (m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
+        return line.arg(0) + " is a " + kindName(m.field->kind) + ", not a reference to an object";
+    return {};
+}
+std::string referencedObject(ScenarioContext& ctx, const ScenarioLine& line, GameObject*& go, Component*& comp) {
+    ScenarioMember m;
+    resolveField(line.arg(0), m);
+    Value v;
+    std::string why = readField(ctx.engine(), m, v);
+    if (!why.empty()) return why;
+    go = nullptr;
+    comp = nullptr;
+    if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
+    if (auto* r = std::get_if<ComponentRefBase>(&v)) {
+        comp = r->getBase();
+        if (comp) go = &comp->gameObject();
+    }
+    if (!go) return line.arg(0) + " is null (unset or destroyed)";
+    return {};
+}
+
+// --- expect active|inactive <Type>.<field> ---------------------------------------------------
+std::string runActivity(ScenarioContext& ctx, const ScenarioLine& line, bool wantActive) {
+    GameObject* go = nullptr;
+    Component* comp = nullptr;
+    std::string why = referencedObject(ctx, line, go, comp);
+    if (!why.empty()) return why;
+    if (go->activeSelf() == wantActive) return {};
+    return go->transform().path() + (go->activeSelf() ? " is active" : " is inactive");
+}
+
+// --- expect text <Type>.<field> "<text>" -----------------------------------------------------
+std::string runText(ScenarioContext& ctx, const ScenarioLine& line) {
+    GameObject* go = nullptr;
+    Component* comp = nullptr;
+    std::string why = referencedObject(ctx, line, go, comp);
+    if (!why.empty()) return why;
+    // Reached by name so the runner needs no link to the UI: the Text on the referenced object.
+    Component* text = comp && comp->typeInfo() && comp->typeInfo()->isA("Text") ? comp : go->getComponentByTypeName("Text");
+    if (!text) return go->transform().path() + " has no Text component";
+    const FieldInfo* f = text->typeInfo()->field("text");
+    if (!f) return "the Text type has no text field";
+    std::string found = valueToText(f->get(text));
+    if (found == line.arg(1)) return {};
+    return "the text is " + quoted(found);
+}
+
+// --- expect pref <key> <int>|absent ----------------------------------------------------------
+std::string checkPref(const ScenarioLine& line) {
+    if (line.arg(1) == "absent" || parseScalar(FieldKind::Int, line.arg(1))) return {};
+    return "'" + line.arg(1) + "' is not a 32-bit integer or absent";
+}
+std::string runPref(ScenarioContext& ctx, const ScenarioLine& line) {
+    Store* store = ctx.engine().service<Store>();
+    if (!store) return "the game has no store";
+    const std::string& key = line.arg(0);
+    const bool has = store->hasKey(key);
+    if (line.arg(1) == "absent") return has ? key + " is " + std::to_string(store->getInt(key)) : "";
+    if (!has) return key + " is absent";
+    const int want = std::get<int>(*parseScalar(FieldKind::Int, line.arg(1)));
+    const int got = store->getInt(key);
+    return got == want ? "" : key + " is " + std::to_string(got);
+}
+
+// --- expect timescale <value> ----------------------------------------------------------------
+std::string checkTimescale(const ScenarioLine& line) {
+    return parseScalar(FieldKind::Float, line.arg(0)) ? "" : "'" + line.arg(0) + "' is not a number";
+}
+std::string runTimescale(ScenarioContext& ctx, const ScenarioLine& line) {
+    Value want = *parseScalar(FieldKind::Float, line.arg(0));
+    const float now = ctx.engine().time().timeScale;
+    if (valuesMatch(want, Value{now})) return {};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "the time scale is %g", now);
+    return buf;
+}
+
+// --- expect log "<line>" | log~ "<part>" | nolog "<line>" ------------------------------------
+std::string runLog(ScenarioContext& ctx, const ScenarioLine& line) {
+    if (ctx.engine().log().has(line.arg(0), ctx.logStart())) return {};
+    return "no such log line";
+}
+std::string runLogPart(ScenarioContext& ctx, const ScenarioLine& line) {
+    if (ctx.engine().log().hasPart(line.arg(0), ctx.logStart())) return {};
+    return "no log line contains it";
+}
+std::string runNoLog(ScenarioContext& ctx, const ScenarioLine& line) {
+    size_t n = ctx.engine().log().count(line.arg(0), ctx.logStart());
+    return n == 0 ? "" : "it was logged " + std::to_string(n) + (n == 1 ? " time" : " times");
+}
+
+}  // namespace
+
+void addExpectCommands(ScenarioCommandTable& table) {
+    table.add({"expect scene", 1, 1, nullptr, runScene});
+    table.add({"expect", 2, 2, checkField, runField});
+    table.add({"expect active", 1, 1, checkReference,
+               [](ScenarioContext& c, const ScenarioLine& l) { return runActivity(c, l, true); }});
+    table.add({"expect inactive", 1, 1, checkReference,
+               [](ScenarioContext& c, const ScenarioLine& l) { return runActivity(c, l, false); }});
+    table.add({"expect text", 2, 2, checkReference, runText});
+    table.add({"expect pref", 2, 2, checkPref, runPref});
+    table.add({"expect timescale", 1, 1, checkTimescale, runTimescale});
+    table.add({"expect log", 1, 1, nullptr, runLog});
+    table.add({"expect log~", 1, 1, nullptr, runLogPart});
+    table.add({"expect nolog", 1, 1, nullptr, runNoLog});
+}
+
+}  // namespace mp

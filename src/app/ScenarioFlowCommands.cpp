@@ -1,0 +1,110 @@
+// Scenario commands that move the game on or act on it: start, wait, frames, call, set.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/GameSession.h"
+#include "app/ScenarioCommandTable.h"
+#include "app/ScenarioContext.h"
+#include "app/ScenarioTargets.h"
+
+namespace mp {
+
+namespace {
+
+bool readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && errno != ERANGE && std::isfinite(out) && out >= 0.0;
+}
+
+bool readCount(const std::string& text, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end && errno != ERANGE && out >= 0;
+}
+
+// --- start <Scene> ---------------------------------------------------------------------------
+std::string checkStart(const ScenarioLine& line) {
+    if (line.index != 0) return "'start' may only be the first command";
+    return {};
+}
+std::string runStart(ScenarioContext& ctx, const ScenarioLine& line) {
+    if (ctx.session().startScene(line.arg(0))) return {};
+    return "scene \"" + line.arg(0) + "\" could not be loaded (see the log)";
+}
+
+// --- wait <seconds> | frames <n> -------------------------------------------------------------
+std::string checkWait(const ScenarioLine& line) {
+    double s;
+    return readSeconds(line.arg(0), s) ? "" : "'" + line.arg(0) + "' is not a number of seconds (0 or more)";
+}
+std::string runWait(ScenarioContext& ctx, const ScenarioLine& line) {
+    double s = 0;
+    readSeconds(line.arg(0), s);
+    return ctx.advanceGameTime(s);
+}
+std::string checkFrames(const ScenarioLine& line) {
+    long n;
+    return readCount(line.arg(0), n) ? "" : "'" + line.arg(0) + "' is not a whole number of frames (0 or more)";
+}
+std::string runFrames(ScenarioContext& ctx, const ScenarioLine& line) {
+    long n = 0;
+    readCount(line.arg(0), n);
+    return ctx.advanceFrames(n);
+}
+
+// --- call <Type>.<operation> [arg] -----------------------------------------------------------
+std::string checkCall(const ScenarioLine& line) {
+    ScenarioMember m;
+    std::string why = resolveOperation(line.arg(0), m);
+    if (!why.empty()) return why;
+    const bool hasArg = line.args.size() > 1;
+    if (m.op->arg == ArgKind::None && hasArg) return line.arg(0) + " takes no argument";
+    if (m.op->arg != ArgKind::None) {
+        if (!hasArg) return line.arg(0) + " needs a " + argKindName(m.op->arg) + " argument";
+        if (!parseArg(m.op->arg, line.arg(1))) return "'" + line.arg(1) + "' is not a " + argKindName(m.op->arg);
+    }
+    return {};
+}
+std::string runCall(ScenarioContext& ctx, const ScenarioLine& line) {
+    ScenarioMember m;
+    resolveOperation(line.arg(0), m);
+    std::string why;
+    Component* c = theLiveComponent(ctx.engine(), m.typeName, why);
+    if (!c) return why;
+    const std::string* arg = line.args.size() > 1 ? &line.arg(1) : nullptr;
+    return callByName(*c, m.memberName, arg);
+}
+
+// --- set <Type>.<field> <value> --------------------------------------------------------------
+std::string checkSet(const ScenarioLine& line) {
+    ScenarioMember m;
+    std::string why = resolveField(line.arg(0), m);
+    if (!why.empty()) return why;
+    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component)
+        return line.arg(0) + " is a reference; a script cannot set it";
+    Value v;
+    return parseFieldValue(*m.field, line.arg(1), v);
+}
+std::string runSet(ScenarioContext& ctx, const ScenarioLine& line) {
+    ScenarioMember m;
+    resolveField(line.arg(0), m);
+    Value v;
+    parseFieldValue(*m.field, line.arg(1), v);
+    return writeField(ctx.engine(), m, v);
+}
+
+}  // namespace
+
+void addFlowCommands(ScenarioCommandTable& table) {
+    table.add({"start", 1, 1, checkStart, runStart});
+    table.add({"wait", 1, 1, checkWait, runWait});
+    table.add({"frames", 1, 1, checkFrames, runFrames});
+    table.add({"call", 1, 2, checkCall, runCall});
+    table.add({"set", 2, 2, checkSet, runSet});
+}
+
+}  // namespace mp

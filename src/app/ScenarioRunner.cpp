@@ -1,0 +1,47 @@
+#include "app/ScenarioRunner.h"
+
+#include <cstdio>
+
+#include "app/GameSession.h"
+#include "app/ScenarioCommandTable.h"
+#include "app/ScenarioContext.h"
+
+namespace mp {
+
+std::string ScenarioRunner::message(const std::string& path, int line, const std::string& text,
+                                    const std::string& what) {
+    std::string m = "scenario " + path;
+    if (line > 0) m += ":" + std::to_string(line);
+    if (!text.empty()) m += ": " + text;
+    return m + ": " + what;
+}
+
+bool ScenarioRunner::load(const std::string& path, ScenarioScript& script) {
+    ScenarioError error;
+    if (script.load(path, ScenarioCommandTable::standard(), error)) return true;
+    std::fprintf(stderr, "%s\n", message(path, error.line, error.text, error.message).c_str());
+    return false;
+}
+
+ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScript& script, const std::string& path) {
+    ScenarioContext ctx(session);
+    const auto& lines = script.lines();
+    const bool ownStart = !lines.empty() && lines.front().command == "start";
+    if (!ownStart) session.startLaunchScene();  // as a launch: a scene that fails to load is logged
+
+    Exit result = Passed;
+    for (const ScenarioLine& line : lines) {
+        std::string found = line.spec->run(ctx, line);
+        if (!found.empty()) {
+            std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
+            result = Failed;
+            break;
+        }
+    }
+    session.quit();
+    if (result == Passed)
+        std::printf("scenario %s: passed (%zu commands, %ld frames)\n", path.c_str(), lines.size(), ctx.framesRun());
+    return result;
+}
+
+}  // namespace mp

@@ -1,0 +1,139 @@
+#include "app/ScenarioScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/ScenarioCommandTable.h"
+
+namespace mp {
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+}  // namespace
+
+bool tokenizeScenarioLine(const std::string& line, std::vector<ScenarioToken>& out, std::string& error) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        ScenarioToken token;
+        if (c == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char q = line[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) q = line[i++];
+                token.text += q;
+            }
+            if (!closed) {
+                error = "unterminated quote";
+                return false;
+            }
+            if (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                error = "a quoted text must be followed by a space";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                if (line[i] == '"') {
+                    error = "a quote in the middle of a word";
+                    return false;
+                }
+                token.text += line[i++];
+            }
+        }
+        out.push_back(std::move(token));
+    }
+    return true;
+}
+
+bool ScenarioScript::parse(const std::string& source, const ScenarioCommandTable& table, ScenarioError& error) {
+    lines_.clear();
+    std::istringstream in(source);
+    std::string raw;
+    int number = 0;
+    std::vector<ScenarioToken> words;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string why;
+        auto fail = [&](const std::string& message) {
+            error = {number, trimmed(raw), message};
+            return false;
+        };
+        if (!tokenizeScenarioLine(raw, words, why)) return fail(why);
+        if (words.empty()) continue;
+
+        ScenarioLine line;
+        line.number = number;
+        line.index = static_cast<int>(lines_.size());
+        // The text shown in messages stops where the comment starts.
+        std::string shown = raw;
+        {
+            bool inQuote = false;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '\\' && inQuote) {
+                    ++i;
+                    continue;
+                }
+                if (raw[i] == '"') inQuote = !inQuote;
+                if (raw[i] == '#' && !inQuote) {
+                    shown = raw.substr(0, i);
+                    break;
+                }
+            }
+        }
+        line.text = trimmed(shown);
+
+        size_t used = 0;
+        const ScenarioCommand* spec = words[0].quoted ? nullptr : table.match(words, used);
+        if (!spec) return fail("unknown command '" + words[0].text + "'");
+        line.spec = spec;
+        line.command = spec->name;
+        line.args.assign(words.begin() + static_cast<long>(used), words.end());
+        const int n = static_cast<int>(line.args.size());
+        if (n < spec->minArgs || n > spec->maxArgs) {
+            std::string want = spec->minArgs == spec->maxArgs
+                                   ? std::to_string(spec->minArgs)
+                                   : std::to_string(spec->minArgs) + " to " + std::to_string(spec->maxArgs);
+            return fail("'" + spec->name + "' takes " + want + " argument" + (want == "1" ? "" : "s") + ", not " +
+                        std::to_string(n));
+        }
+        if (spec->check) {
+            why = spec->check(line);
+            if (!why.empty()) return fail(why);
+        }
+        lines_.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool ScenarioScript::load(const std::string& path, const ScenarioCommandTable& table, ScenarioError& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = {0, "", "cannot read the file"};
+        lines_.clear();
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return parse(all.str(), table, error);
+}
+
+}  // namespace mp

@@ -1,0 +1,119 @@
+#include "app/ScenarioTargets.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace mp {
+
+namespace {
+constexpr float kFloatTolerance = 0.001f;
+
+std::string split(const std::string& text, ScenarioMember& out, const char* what) {
+    auto dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
+        return "'" + text + "' is not <Type>." + what;
+    out.typeName = text.substr(0, dot);
+    out.memberName = text.substr(dot + 1);
+    out.type = TypeRegistry::global().find(out.typeName);
+    if (!out.type) return "unknown type '" + out.typeName + "'";
+    return {};
+}
+}  // namespace
+
+std::string resolveField(const std::string& text, ScenarioMember& out) {
+    std::string why = split(text, out, "<field>");
+    if (!why.empty()) return why;
+    out.field = out.type->field(out.memberName);
+    if (!out.field) return out.typeName + " has no field '" + out.memberName + "'";
+    return {};
+}
+
+std::string resolveOperation(const std::string& text, ScenarioMember& out) {
+    std::string why = split(text, out, "<operation>");
+    if (!why.empty()) return why;
+    out.op = out.type->op(out.memberName);
+    if (!out.op) return out.typeName + " has no operation '" + out.memberName + "'";
+    return {};
+}
+
+Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error) {
+    std::vector<Component*> all = engine.findComponentsByTypeName(typeName, true);
+    if (all.size() == 1) return all[0];
+    if (all.empty()) {
+        error = "no live " + typeName + " in scene \"" + engine.activeSceneName() + "\"";
+        return nullptr;
+    }
+    std::vector<Component*> active = engine.findComponentsByTypeName(typeName, false);
+    if (active.size() == 1) return active[0];
+    error = std::to_string(all.size()) + " live " + typeName + " components (" + std::to_string(active.size()) +
+            " active), so which one is meant is unclear";
+    return nullptr;
+}
+
+std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
+    Component* c = nullptr;
+    if (!m.type->isStatic) {
+        std::string error;
+        c = theLiveComponent(engine, m.typeName, error);
+        if (!c) return error;
+    }
+    out = m.field->get(c);
+    return {};
+}
+
+std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) {
+    Component* c = nullptr;
+    if (!m.type->isStatic) {
+        std::string error;
+        c = theLiveComponent(engine, m.typeName, error);
+        if (!c) return error;
+    }
+    if (!m.field->set(c, v)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
+    return {};
+}
+
+std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out) {
+    switch (f.kind) {
+        case FieldKind::Bool:
+        case FieldKind::Int:
+        case FieldKind::Float:
+        case FieldKind::String:
+        case FieldKind::Vec3: {
+            auto v = parseScalar(f.kind, text);
+            if (!v) return "'" + text + "' is not a " + kindName(f.kind);
+            out = *v;
+            return {};
+        }
+        case FieldKind::Object:
+        case FieldKind::Component:
+            // Compared by the text form of the reference: its object's path, or null.
+            out = text;
+            return {};
+        default: return std::string("a ") + kindName(f.kind) + " field cannot be written or compared in a script";
+    }
+}
+
+bool valuesMatch(const Value& expected, const Value& found) {
+    if (auto* e = std::get_if<float>(&expected)) {
+        if (auto* f = std::get_if<float>(&found)) return std::fabs(*e - *f) <= kFloatTolerance;
+        return false;
+    }
+    if (auto* e = std::get_if<glm::vec3>(&expected)) {
+        auto* f = std::get_if<glm::vec3>(&found);
+        if (!f) return false;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs((*e)[i] - (*f)[i]) > kFloatTolerance) return false;
+        return true;
+    }
+    if (auto* e = std::get_if<std::string>(&expected)) {
+        if (std::holds_alternative<ObjectRef>(found) || std::holds_alternative<ComponentRefBase>(found)) {
+            std::string t = valueToText(found);
+            auto hash = t.find('#');  // a component reference reads "/path#Type"; the path is enough
+            return t == *e || (hash != std::string::npos && t.substr(0, hash) == *e);
+        }
+    }
+    return expected == found;
+}
+
+}  // namespace mp

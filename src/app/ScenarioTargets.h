@@ -1,0 +1,37 @@
+#pragma once
+// How scenario lines reach the game by name: "Type.field" and "Type.operation" resolved through
+// the type registry, "the one live component of a type", and reading, writing and comparing field
+// values. Static records (GameConstants) have fields and no instances.
+#include <string>
+
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class Engine;
+
+struct ScenarioMember {
+    const TypeInfo* type = nullptr;
+    const FieldInfo* field = nullptr;  // for field forms
+    const OpInfo* op = nullptr;        // for operation forms
+    std::string typeName, memberName;
+};
+
+// Parse-time lookups: an empty answer on success, else what is wrong with the name.
+std::string resolveField(const std::string& text, ScenarioMember& out);
+std::string resolveOperation(const std::string& text, ScenarioMember& out);
+
+// The one live (not destroyed) component of the type. When several exist, the single one that is
+// active and enabled is taken; otherwise the answer names the type and how many were found.
+Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error);
+
+// Reads a field of the one live component (or of the static record). Empty answer on success.
+std::string readField(Engine& engine, const ScenarioMember& m, Value& out);
+std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v);
+
+// Whether a value written in a script can be compared with, or written to, a field of this kind.
+// Object and component references compare by path ("/Root/Child", or null).
+std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out);
+bool valuesMatch(const Value& expected, const Value& found);
+
+}  // namespace mp

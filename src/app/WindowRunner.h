@@ -1,0 +1,56 @@
+#pragma once
+// Plays the game in a window (or offscreen): opens it, adds the Renderer service, pumps window,
+// keyboard, mouse and gamepad events into Input, runs frames and presents them. Closing the window
+// is the app quitting: the engine's quit() runs before the window goes.
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/platform/Window.h"
+
+union SDL_Event;
+
+namespace mp {
+
+class Engine;
+class Renderer;
+
+class WindowRunner {
+public:
+    WindowRunner(Engine& engine, const Options& options);
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // Opens the window (offscreen when options ask) and adds the Renderer to the engine. False, after
+    // one log line, when there is no display or no GL: the caller then goes on headless.
+    bool open();
+    bool isOpen() const { return window_.isOpen(); }
+
+    // Handles pending window events; false once the window was closed (or SDL asked to quit).
+    bool pumpEvents();
+    // One frame of `dt` seconds: events, the engine's frame, present. False when the app should stop.
+    bool step(float dt);
+    void present();
+
+    // Frames until the window closes or the engine asks to quit, timed by the real clock; then the
+    // engine's quit() runs and the window closes. With maxFrames > 0 the runner closes its own window
+    // (through SDL's quit event, as a user would) after that many frames. Returns the exit code.
+    int run(long maxFrames = 0);
+
+    Renderer* renderer() const { return renderer_; }
+    Window& window() { return window_; }
+    long framesDrawn() const { return frames_; }
+
+private:
+    void handle(const SDL_Event& e);
+    void openControllers();
+
+    Engine& engine_;
+    Options options_;
+    Window window_;
+    Renderer* renderer_ = nullptr;
+    long frames_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace mp
