@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/UiRect.h"
 
 namespace mp {
 
@@ -13,7 +14,16 @@ public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 
+    // From the last layout: where it is drawn, in window pixels, and the canvas's pixels per unit.
+    const UiRect& screenRect() const { return rect_; }
+    float canvasScale() const { return scale_; }
+
     static void bind(TypeBuilder<Graphic>& t);
+
+private:
+    friend class UISystem;
+    UiRect rect_;
+    float scale_ = 1.0f;
 };
 
 }  // namespace mp

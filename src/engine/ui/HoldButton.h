@@ -13,7 +13,6 @@ public:
 
     void pointerDown() override;
     void pointerUp(bool over) override;
-    void onDisable() override;
 
     static void bind(TypeBuilder<HoldButton>& t);
 

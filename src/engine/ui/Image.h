@@ -1,6 +1,7 @@
 #pragma once
 // A tinted picture: a PNG under assets/ ("ui/star.png") or a shape the UI generates ("rounded",
-// "circle", "ring", "arrow"; empty = a plain rectangle). fillAmount (0..1) shows part of it:
+// "circle", "ring", "arrow" (pointing right; "arrow-left", "arrow-up", "arrow-down"); empty = a plain
+// rectangle). fillAmount (0..1) shows part of it:
 // fillMethod "radial" sweeps clockwise from the top, "horizontal" grows from the left, "none" shows
 // it whole.
 #include <string>

@@ -18,6 +18,8 @@
 namespace mp {
 
 class Engine;
+class Component;
+class GameObject;
 class Graphic;
 class Selectable;
 class Button;
@@ -60,6 +62,7 @@ public:
 
 private:
     void handlePointer(Engine& engine);
+    static void visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out);
 
     glm::ivec2 screen_{1280, 720};
     std::vector<Graphic*> order_;

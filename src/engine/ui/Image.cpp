@@ -1,0 +1,44 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mp {
+
+namespace {
+float clampFill(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+}  // namespace
+
+void Image::setFillAmount(float f) { fillAmount = clampFill(f); }
+float Image::fill() const { return clampFill(fillAmount); }
+
+void Image::bind(TypeBuilder<Image>& t) {
+    t.base("Graphic");
+    t.field("sprite", &Image::sprite);
+    t.field("fillAmount", &Image::fillAmount);
+    t.field("fillMethod", &Image::fillMethod);
+    t.field("preserveAspect", &Image::preserveAspect);
+}
+
+// Registered by hand so that a fill written by name (scene file, scenario) is clamped like one
+// written through setFillAmount.
+static const bool mp_registered_Image = [] {
+    auto& info = TypeRegistry::global().add("Image", typeid(Image));
+    info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<Image>()); };
+    TypeBuilder<Image> b(info);
+    Image::bind(b);
+    for (FieldInfo& f : info.fields) {
+        if (f.name != "fillAmount") continue;
+        f.set = [](Component* c, const Value& v) {
+            float x;
+            if (auto* p = std::get_if<float>(&v)) x = *p;
+            else if (auto* i = std::get_if<int>(&v)) x = static_cast<float>(*i);
+            else return false;
+            static_cast<Image*>(c)->setFillAmount(x);
+            return true;
+        };
+    }
+    return true;
+}();
+
+}  // namespace mp

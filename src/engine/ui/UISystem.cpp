@@ -1,0 +1,217 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawer.h"
+
+namespace mp {
+
+namespace {
+
+std::string pathOf(const GameObject& go) {
+    std::string path;
+    for (const GameObject* o = &go; o; o = o->parentObject()) path = "/" + o->name + path;
+    return path;
+}
+
+Selectable* selectableFor(Graphic& g) {
+    for (GameObject* go = &g.gameObject(); go; go = go->parentObject())
+        if (auto* s = go->getComponent<Selectable>(); s && s->enabled()) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void UISystem::visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out) {
+    UiRect r = parentRect;
+    if (auto* rt = go.getComponent<RectTransform>()) {
+        if (!isRoot) r = rt->place(parentRect, scale);
+        rt->screenRect_ = r;
+    }
+    for (Graphic* g : go.getComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        g->rect_ = r;
+        g->scale_ = scale;
+        out.push_back(g);
+    }
+    for (auto& child : go.transform().children())
+        if (child->activeSelf() && !child->destroyed()) visit(*child, r, scale, false, out);
+}
+
+UISystem::UISystem() = default;
+UISystem::~UISystem() = default;
+
+void UISystem::setScreenSize(int width, int height) { screen_ = {std::max(1, width), std::max(1, height)}; }
+
+void UISystem::layout(Engine& engine) {
+    order_.clear();
+    std::vector<Canvas*> roots;
+    for (Canvas* c : engine.findObjectsOfType<Canvas>()) {
+        GameObject* parent = c->gameObject().parentObject();
+        if (!parent || !parent->getComponentInParent<Canvas>()) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const UiRect window{0.0f, 0.0f, float(screen_.x), float(screen_.y)};
+    for (Canvas* c : roots) {
+        c->scale_ = c->scaleFor(window.w, window.h);
+        c->rect_ = window;
+        visit(c->gameObject(), window, c->scale_, true, order_);
+    }
+}
+
+Graphic* UISystem::hitTest(Engine& engine, glm::vec2 point) {
+    layout(engine);
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        Graphic* g = *it;
+        const UiRect& r = g->screenRect();
+        if (g->raycastTarget && r.w > 0.0f && r.h > 0.0f && r.contains(point)) return g;
+    }
+    return nullptr;
+}
+
+Selectable* UISystem::tapTarget(Engine& engine, glm::vec2 point) {
+    Graphic* g = hitTest(engine, point);
+    Selectable* s = g ? selectableFor(*g) : nullptr;
+    return s && s->interactable ? s : nullptr;
+}
+
+void UISystem::beginFrame(Engine& engine) { handlePointer(engine); }
+
+void UISystem::handlePointer(Engine& engine) {
+    Input* input = engine.service<Input>();
+    if (!input) {
+        layout(engine);
+        return;
+    }
+    const glm::vec2 p = input->mousePosition();
+    pointerOverUI_ = hitTest(engine, p) != nullptr;
+    if (input->getMouseButtonDown(0)) {
+        if (Selectable* s = tapTarget(engine, p)) {
+            pressedTarget_ = s->weak_from_this();
+            s->pointerDown();
+        }
+    }
+    if (input->getMouseButtonUp(0)) {
+        auto pressed = pressedTarget_.lock();
+        pressedTarget_.reset();
+        if (auto* s = dynamic_cast<Selectable*>(pressed.get()); s && !s->destroyed())
+            s->pointerUp(tapTarget(engine, p) == s);
+    }
+}
+
+void UISystem::render(Engine& engine) {
+    if (!drawer_) return;
+    layout(engine);  // updates may have shown or hidden panels since the frame began
+    drawer_->draw(order_, screen_);
+}
+
+void UISystem::sceneWillUnload(Engine&) { pressedTarget_.reset(); }
+
+bool UISystem::initDrawing(Engine& engine, const std::string& assetsDir, const std::string& fontDir) {
+    auto drawer = std::make_unique<UiDrawer>(engine.log(), assetsDir);
+    if (!drawer->init(fontDir)) return false;
+    drawer_ = std::move(drawer);
+    return true;
+}
+
+void UISystem::shutdownDrawing() { drawer_.reset(); }
+
+// --- pressButton ------------------------------------------------------------------------------
+
+namespace {
+
+bool boundTo(const Button& b, const std::string& type, const std::string& op, const std::string* arg) {
+    for (const ActionBinding& a : b.onClick) {
+        if (!a.op || a.op->name != op) continue;
+        Component* target = a.target.getBase();
+        const bool typeMatches = a.op->typeName == type || (target && target->typeInfo() && target->typeInfo()->isA(type));
+        if (!typeMatches) continue;
+        if (!arg) return true;
+        auto parsed = parseArg(a.op->arg, *arg);
+        if (parsed && valueToText(*parsed) == valueToText(a.arg)) return true;
+    }
+    return false;
+}
+
+// Where a tap on the button should land: its own graphic, else its rect.
+bool buttonRect(const Button& b, UiRect& out) {
+    for (Graphic* g : b.gameObject().getComponents<Graphic>()) {
+        if (g->enabled()) {
+            out = g->screenRect();
+            return true;
+        }
+    }
+    if (auto* rt = b.gameObject().getComponent<RectTransform>()) {
+        out = rt->screenRect();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pressButton(Engine& engine, const std::string& type, const std::string& op, const std::string* arg,
+                 std::string& whyNot) {
+    const std::string what = type + "." + op + (arg ? " " + *arg : "");
+    UISystem* ui = engine.service<UISystem>();
+    Input* input = engine.service<Input>();
+    if (!ui || !input) {
+        whyNot = "no user interface or input is running";
+        return false;
+    }
+    ui->layout(engine);
+    std::vector<Button*> bound;
+    for (Button* b : engine.findObjectsOfType<Button>(true))
+        if (boundTo(*b, type, op, arg)) bound.push_back(b);
+    if (bound.empty()) {
+        whyNot = "no button is bound to " + what;
+        return false;
+    }
+    // Visible, interactable candidates first, so the message names the most telling failure.
+    std::stable_sort(bound.begin(), bound.end(), [](Button* a, Button* b) {
+        auto rank = [](Button* x) { return x->isActiveAndEnabled() ? (x->interactable ? 0 : 1) : 2; };
+        return rank(a) < rank(b);
+    });
+    const glm::vec2 screen(ui->screenSize());
+    std::string firstFailure;
+    for (Button* b : bound) {
+        const std::string name = "the button " + pathOf(b->gameObject()) + " bound to " + what;
+        std::string failure;
+        UiRect r;
+        if (!b->isActiveAndEnabled() || !b->gameObject().getComponentInParent<Canvas>()) {
+            failure = name + " is not shown";
+        } else if (!b->interactable) {
+            failure = name + " is not interactable";
+        } else if (!buttonRect(*b, r) || r.w <= 0.0f || r.h <= 0.0f) {
+            failure = name + " has no area to tap";
+        } else {
+            const glm::vec2 c = r.centre();
+            if (c.x < 0.0f || c.y < 0.0f || c.x > screen.x || c.y > screen.y) {
+                failure = name + " is off screen";
+            } else {
+                Graphic* hit = ui->hitTest(engine, c);
+                if (hit && selectableFor(*hit) == b) {
+                    input->mouseMove(c, glm::vec2(0.0f));
+                    input->mouseButtonEvent(0, true);
+                    input->mouseButtonEvent(0, false);
+                    return true;
+                }
+                failure = hit ? name + " is covered by " + pathOf(hit->gameObject())
+                              : name + " has nothing that catches taps";
+            }
+        }
+        if (firstFailure.empty()) firstFailure = failure;
+    }
+    whyNot = firstFailure;
+    return false;
+}
+
+}  // namespace mp

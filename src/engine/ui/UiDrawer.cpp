@@ -1,0 +1,281 @@
+#include "engine/ui/UiDrawer.h"
+
+#include <GL/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+
+namespace mp {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Glyphs are rasterised once at this size; text is scaled from it.
+constexpr float kFontPixels = 48.0f;
+
+ImU32 toU32(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+bool readable(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// The tint of the button (or hold button) on the graphic's own object: pressed or disabled look.
+glm::vec4 tintOf(const Graphic& g) {
+    if (auto* s = g.gameObject().getComponent<Selectable>(); s && s->enabled()) return s->tint();
+    return glm::vec4(1.0f);
+}
+
+// Distance from the centre of a box with half-extents `half` to its edge along direction d.
+float toBoxEdge(glm::vec2 half, glm::vec2 d) {
+    float tx = std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : FLT_MAX;
+    float ty = std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : FLT_MAX;
+    return std::min(tx, ty);
+}
+
+// A clockwise sweep from the top over `fill` of a turn, as a fan of triangles from the centre.
+// Vertices reach the box's edge (or the circle of `radius` when positive); UVs follow position.
+void radialFan(ImDrawList& dl, const UiRect& r, float fill, float radius, glm::vec2 uv0, glm::vec2 uv1, ImU32 col) {
+    const glm::vec2 c = r.centre();
+    const glm::vec2 half(r.w * 0.5f, r.h * 0.5f);
+    const float a0 = -kPi * 0.5f;
+    const float a1 = a0 + fill * 2.0f * kPi;
+    std::vector<float> angles;
+    const int steps = std::max(2, int(std::ceil(fill * 64.0f)));
+    for (int i = 0; i <= steps; ++i) angles.push_back(a0 + (a1 - a0) * float(i) / float(steps));
+    if (radius <= 0.0f) {  // keep the box's corners sharp
+        const float corner = std::atan2(half.y, half.x);
+        for (float k : {-kPi + corner, -corner, corner, kPi - corner, kPi + corner, 2.0f * kPi - corner})
+            if (k > a0 && k < a1) angles.push_back(k);
+        std::sort(angles.begin(), angles.end());
+    }
+    auto point = [&](float a) {
+        glm::vec2 d(std::cos(a), std::sin(a));
+        return c + d * (radius > 0.0f ? radius : toBoxEdge(half, d));
+    };
+    auto uv = [&](glm::vec2 p) {
+        glm::vec2 t((p.x - r.x) / std::max(r.w, 1e-3f), (p.y - r.y) / std::max(r.h, 1e-3f));
+        return uv0 + (uv1 - uv0) * t;
+    };
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+        glm::vec2 p0 = point(angles[i]), p1 = point(angles[i + 1]);
+        dl.PrimReserve(3, 3);
+        for (glm::vec2 p : {c, p0, p1}) {
+            glm::vec2 t = uv(p);
+            dl.PrimVtx(ImVec2(p.x, p.y), ImVec2(t.x, t.y), col);
+        }
+    }
+}
+
+void arrowShape(ImDrawList& dl, const UiRect& r, const std::string& dir, ImU32 col) {
+    // A right-pointing arrow in a unit square, turned for the other directions.
+    static const glm::vec2 shape[] = {{0.0f, 0.35f}, {0.55f, 0.35f}, {0.55f, 0.1f}, {1.0f, 0.5f},
+                                      {0.55f, 0.9f}, {0.55f, 0.65f}, {0.0f, 0.65f}};
+    auto place = [&](glm::vec2 p) {
+        glm::vec2 q = p;
+        if (dir == "left") q = {1.0f - p.x, p.y};
+        else if (dir == "up") q = {p.y, 1.0f - p.x};
+        else if (dir == "down") q = {p.y, p.x};
+        return ImVec2(r.x + q.x * r.w, r.y + q.y * r.h);
+    };
+    // Head and shaft are convex on their own.
+    dl.AddTriangleFilled(place(shape[2]), place(shape[3]), place(shape[4]), col);
+    dl.AddQuadFilled(place(shape[0]), place(shape[1]), place(shape[5]), place(shape[6]), col);
+}
+
+}  // namespace
+
+UiDrawer::UiDrawer(Log& log, std::string assetsDir) : log_(log), assetsDir_(std::move(assetsDir)) {}
+
+UiDrawer::~UiDrawer() {
+    if (!ctx_) return;
+    ImGui::SetCurrentContext(ctx_);
+    for (auto& [name, s] : sprites_)
+        if (s.texture) glDeleteTextures(1, &s.texture);
+    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(ctx_);
+}
+
+bool UiDrawer::init(const std::string& fontDir) {
+    ctx_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    auto load = [&](const char* file) -> ImFont* {
+        const std::string path = fontDir + "/" + file;
+        if (!readable(path)) {
+            log_.error("UI: cannot load font " + path + "; using the built-in font");
+            return nullptr;
+        }
+        return io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels);
+    };
+    regular_ = load("DejaVuSans.ttf");
+    bold_ = load("DejaVuSans-Bold.ttf");
+    if (!regular_) regular_ = io.Fonts->AddFontDefault();
+    if (!bold_) bold_ = regular_;
+    backend_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!backend_) {
+        log_.error("UI: the OpenGL 3 drawing backend did not start; the interface will not be drawn");
+        return false;
+    }
+    return true;
+}
+
+const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    Sprite s;
+    const std::string path = assetsDir_ + "/" + name;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        log_.error("UI: cannot load sprite " + path + ": " + (why ? why : "unreadable"));
+    } else {
+        glGenTextures(1, &s.texture);
+        glBindTexture(GL_TEXTURE_2D, s.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        stbi_image_free(pixels);
+        s.width = w;
+        s.height = h;
+        s.ok = true;
+    }
+    return sprites_.emplace(name, s).first->second;
+}
+
+void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
+    if (!ctx_ || !backend_) return;
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    for (Graphic* g : graphics) {
+        const glm::vec4 color = g->color * tintOf(*g);
+        if (color.a <= 0.0f) continue;
+        if (auto* img = dynamic_cast<Image*>(g)) drawImage(dl, *img, g->screenRect(), color);
+        else if (auto* text = dynamic_cast<Text*>(g)) drawText(dl, *text, g->screenRect(), color);
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiDrawer::drawImage(ImDrawList& dl, const Image& img, const UiRect& rect, glm::vec4 color) {
+    const ImU32 col = toU32(color);
+    const float fill = img.fill();
+    const bool radial = img.fillMethod == "radial";
+    const bool horizontal = img.fillMethod == "horizontal";
+    if ((radial || horizontal) && fill <= 0.0f) return;
+    UiRect r = rect;
+    const std::string& name = img.sprite;
+    const bool isFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    const Sprite* tex = isFile ? &sprite(name) : nullptr;
+    if (tex && tex->ok && img.preserveAspect && tex->width > 0 && tex->height > 0) {
+        const float aspect = float(tex->width) / float(tex->height);
+        const float w = std::min(r.w, r.h * aspect), h = w / aspect;
+        r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
+    }
+    const float side = std::min(r.w, r.h);
+    if (horizontal) dl.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w * fill, r.y + r.h), true);
+    const bool partial = radial && fill < 1.0f;
+    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h), c(r.centre().x, r.centre().y);
+    if (tex && tex->ok) {
+        ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->texture));
+        if (partial) {
+            dl.PushTextureID(id);
+            radialFan(dl, r, fill, 0.0f, {0, 0}, {1, 1}, col);
+            dl.PopTextureID();
+        } else {
+            dl.AddImage(id, a, b, ImVec2(0, 0), ImVec2(1, 1), col);
+        }
+    } else if (name == "ring") {
+        const float thickness = std::max(1.0f, side * 0.12f);
+        const float radius = side * 0.5f - thickness * 0.5f;
+        if (partial) {
+            const float a0 = -kPi * 0.5f;
+            dl.PathArcTo(c, radius, a0, a0 + fill * 2.0f * kPi, std::max(8, int(fill * 64.0f)));
+            dl.PathStroke(col, 0, thickness);
+        } else {
+            dl.AddCircle(c, radius, col, 64, thickness);
+        }
+    } else if (name == "circle") {
+        const glm::vec2 uvWhite(ImGui::GetFontTexUvWhitePixel().x, ImGui::GetFontTexUvWhitePixel().y);
+        if (partial) radialFan(dl, r, fill, side * 0.5f, uvWhite, uvWhite, col);
+        else dl.AddCircleFilled(c, side * 0.5f, col, 64);
+    } else if (name.rfind("arrow", 0) == 0) {
+        const std::string dir = name.size() > 6 ? name.substr(6) : "right";  // "arrow-left"
+        arrowShape(dl, r, dir, col);
+    } else {
+        const glm::vec2 uvWhite(ImGui::GetFontTexUvWhitePixel().x, ImGui::GetFontTexUvWhitePixel().y);
+        if (partial) radialFan(dl, r, fill, 0.0f, uvWhite, uvWhite, col);
+        else dl.AddRectFilled(a, b, col, name == "rounded" ? side * 0.25f : 0.0f);
+    }
+    if (horizontal) dl.PopClipRect();
+}
+
+void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color) {
+    if (text.text.empty()) return;
+    ImFont* font = text.bold ? bold_ : regular_;
+    const float size = std::max(1.0f, text.fontSize * text.canvasScale());
+    const float scale = size / font->FontSize;
+    // Break into lines first so each line can be aligned on its own.
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* s = text.text.c_str();
+    const char* end = s + text.text.size();
+    while (s < end) {
+        const char* eol = std::find(s, end, '\n');
+        const char* p = s;
+        while (p < eol) {
+            const char* brk = eol;
+            if (text.wrap && r.w > 0.0f) {
+                brk = font->CalcWordWrapPositionA(scale, p, eol, r.w);
+                if (brk == p) brk = p + 1;  // a word wider than the box: one char at least
+            }
+            lines.emplace_back(p, brk);
+            p = brk;
+            while (p < eol && *p == ' ') ++p;
+        }
+        if (eol == s) lines.emplace_back(s, s);
+        s = eol < end ? eol + 1 : end;
+    }
+    const float lineH = size * 1.15f;
+    const float total = lineH * float(lines.size());
+    float y = r.y;
+    if (text.verticalAlign() == 0) y = r.y + (r.h - total) * 0.5f;
+    else if (text.verticalAlign() > 0) y = r.y + r.h - total;
+    const ImU32 col = toU32(color);
+    for (auto& [b, e] : lines) {
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e).x;
+        float x = r.x;
+        if (text.horizontalAlign() == 0) x = r.x + (r.w - w) * 0.5f;
+        else if (text.horizontalAlign() > 0) x = r.x + r.w - w;
+        if (b != e) dl.AddText(font, size, ImVec2(std::round(x), std::round(y)), col, b, e);
+        y += lineH;
+    }
+}
+
+}  // namespace mp

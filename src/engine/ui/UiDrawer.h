@@ -1,0 +1,52 @@
+#pragma once
+// Draws laid-out graphics with ImGui draw lists and its OpenGL 3 backend: the DejaVu fonts, sprites
+// loaded from PNG files into textures, generated shapes, and radial or horizontal fills.
+// Needs the GL context current for its whole life.
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace mp {
+
+class Graphic;
+class Image;
+class Text;
+class Log;
+struct UiRect;
+
+class UiDrawer {
+public:
+    UiDrawer(Log& log, std::string assetsDir);
+    ~UiDrawer();
+    UiDrawer(const UiDrawer&) = delete;
+    UiDrawer& operator=(const UiDrawer&) = delete;
+
+    // False (logged) when the fonts or the GL backend cannot start.
+    bool init(const std::string& fontDir);
+    void draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen);
+
+private:
+    struct Sprite {
+        unsigned texture = 0;
+        int width = 0, height = 0;
+        bool ok = false;
+    };
+    const Sprite& sprite(const std::string& name);
+    void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, glm::vec4 color);
+    void drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color);
+
+    Log& log_;
+    std::string assetsDir_;
+    ImGuiContext* ctx_ = nullptr;
+    ImFont* regular_ = nullptr;
+    ImFont* bold_ = nullptr;
+    bool backend_ = false;
+    std::map<std::string, Sprite> sprites_;
+};
+
+}  // namespace mp
