@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/assets/AssetSceneSource.h"
 #include "engine/platform/Platform.h"
+#include "engine/store/Settings.h"
 #include "engine/store/Store.h"
 
 namespace mp {
@@ -58,9 +60,14 @@ void GameSession::open() {
     platform.setOffline(options_.offline);
     auto& store = engine_.emplaceService<Store>(engine_.log());
     store.open((fs::path(options_.dataDir) / "store.db").string());
+    engine_.emplaceService<Settings>(engine_.log()).load(options_.settingsPath);
+    engine_.setSceneSource(std::make_shared<AssetSceneSource>(options_.assetsDir));
 }
 
-std::string GameSession::startupSceneName() const { return kFallbackStartScene; }
+std::string GameSession::startupSceneName() const {
+    Settings* settings = engine_.service<Settings>();
+    return settings ? settings->getString("startScene", kFallbackStartScene) : kFallbackStartScene;
+}
 
 bool GameSession::startScene(const std::string& name) { return engine_.loadSceneNow(name); }
 
