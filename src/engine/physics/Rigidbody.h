@@ -2,6 +2,7 @@
 // A body moved by the physics world. Its shape is the colliders on its object and on descendants
 // that have no nearer body of their own. Dynamic bodies write their pose back to the transform after
 // each step; kinematic bodies follow the transform (move the object, the body goes along).
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -48,6 +49,9 @@ public:
     bool outOfWorld() const { return outOfWorld_; }
     // The Bullet body once the world has built it (after the first step or a flush), else null.
     btRigidBody* bulletBody() const;
+    // The same, shared: a Bullet action that drives this body (the raycast vehicle) keeps it alive
+    // until it notices bulletBody() changed.
+    std::shared_ptr<btRigidBody> bulletBodyShared() const;
     PhysicsWorld* world() const { return world_; }
 
     // Empty when the settings are usable, else what is wrong (names the object and field).

@@ -1,0 +1,52 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+void Collider::bind(TypeBuilder<Collider>& t) {
+    t.field("isTrigger", &Collider::isTrigger);
+    t.field("center", &Collider::center);
+}
+MP_REGISTER_ABSTRACT(Collider)
+
+std::string Collider::where() const { return typeName() + " on " + gameObject().transform().path(); }
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const GameObject* go = &gameObject(); go; go = go->parentObject())
+        if (auto* rb = go->getComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+void Collider::awake() {
+    const std::string problem = validate();
+    if (!problem.empty()) {
+        engine().log().error(problem + "; the collider is disabled");
+        invalid_ = true;
+        setEnabled(false);
+    }
+}
+
+void Collider::onEnable() {
+    world_ = engine().service<PhysicsWorld>();
+    if (!world_) {
+        engine().log().error(where() + ": there is no PhysicsWorld service; the collider is not simulated");
+        return;
+    }
+    world_->impl().add(*this);
+}
+
+void Collider::onDisable() {
+    if (world_) world_->impl().remove(*this);
+}
+
+void Collider::onDestroy() {
+    if (world_) world_->impl().remove(*this);
+    world_ = nullptr;
+}
+
+}  // namespace mp

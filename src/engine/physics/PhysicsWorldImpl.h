@@ -1,0 +1,183 @@
+#pragma once
+// The physics world's bookkeeping: which Bullet object stands for which component, the pairs that
+// touch, and the callbacks owed. Components register here on enable and leave on disable; Bullet
+// objects are (re)built lazily by flush() so a scene of a thousand colliders builds each body once.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Collision.h"
+
+namespace mp {
+
+class Engine;
+class Collider;
+class Rigidbody;
+class Joint;
+class PhysicsWorld;
+struct ColliderRec;
+struct BodyRec;
+
+// Bullet collision filter groups. Kinematic bodies get their own group (Bullet would file them with
+// static geometry, and triggers would never see traffic); static geometry is kept out of triggers.
+namespace filter {
+constexpr int Dynamic = 1;
+constexpr int Static = 2;
+constexpr int Kinematic = 4;
+constexpr int Trigger = 16;      // a trigger with no body
+constexpr int BodyTrigger = 32;  // a trigger riding on a body
+constexpr int DynamicMask = Dynamic | Static | Kinematic | Trigger | BodyTrigger;
+constexpr int StaticMask = Dynamic;
+constexpr int KinematicMask = Dynamic | Trigger | BodyTrigger;
+constexpr int TriggerMask = Dynamic | Kinematic | BodyTrigger;
+constexpr int BodyTriggerMask = Dynamic | Kinematic | Trigger | BodyTrigger;
+}  // namespace filter
+
+// What a Bullet collision object's user pointer points at.
+struct Host {
+    enum class Kind { Static, Trigger, Body } kind = Kind::Static;
+    ColliderRec* single = nullptr;  // Static and Trigger
+    BodyRec* body = nullptr;        // Body; for a Trigger, the body it rides on (may be null)
+    uint32_t id = 0;
+    ColliderRec* colliderAt(int index) const;
+};
+
+struct ColliderRec {
+    Collider* c = nullptr;
+    uint32_t id = 0;
+    bool dirty = true;
+    bool parked = false;     // its body exists but is not in the world
+    BodyRec* body = nullptr;  // hosting body (solid) or carrying body (trigger)
+    // A static or trigger collider is its own Bullet object.
+    Host host;
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionShape> shape;
+    glm::mat4 lastPose{0.0f};
+    glm::vec3 lastScale{0.0f};
+    // Settings the built shape was made from.
+    glm::vec4 key{0.0f};
+    glm::vec3 center{0.0f};
+    bool trigger = false;
+    bool nanLogged = false;
+    bool shapeLogged = false;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    uint32_t id = 0;
+    bool dirty = true;
+    Host host;
+    std::shared_ptr<btRigidBody> body;
+    std::unique_ptr<btCollisionShape> shape;  // the compound, or the one child's shape
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::vector<ColliderRec*> children;     // solid colliders now hosted
+    std::vector<ColliderRec*> shapeOwners;  // index-aligned with the built shape's children
+    bool inWorld = false;
+    // Settings the Bullet body carries now.
+    bool kinematic = false;
+    float mass = 1.0f, drag = -1.0f, angularDrag = -1.0f;
+    bool gravity = true;
+    glm::vec3 angularFactor{1.0f};
+    glm::vec3 com{0.0f};        // the centre of mass in the body's rotated frame, scaled
+    glm::vec3 comField{0.0f};   // the field value it was built from
+    // Pose the transform had after our last write or read, to spot teleports.
+    glm::vec3 lastPos{0.0f};
+    glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 preStepVelocity{0.0f};
+    bool nanLogged = false;
+    bool fellLogged = false;
+    bool frozen = false;
+};
+
+struct JointRec {
+    Joint* j = nullptr;
+    uint32_t id = 0;
+    bool dirty = true;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback;
+    bool waitingLogged = false;
+};
+
+struct PhysicsWorldImpl {
+    explicit PhysicsWorldImpl(PhysicsWorld& owner);
+    ~PhysicsWorldImpl();
+
+    PhysicsWorld& owner;
+    Engine* engine = nullptr;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    uint32_t nextId = 1;
+    bool quiet = false;  // scene unloading or quitting: no exit callbacks
+    bool anyDirty = false;
+
+    std::unordered_map<Collider*, std::unique_ptr<ColliderRec>> colliders;
+    std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;
+    std::unordered_map<Joint*, std::unique_ptr<JointRec>> joints;
+    std::vector<ColliderRec*> colliderList;  // stable iteration order: registration order
+    std::vector<BodyRec*> bodyList;
+    std::vector<JointRec*> jointList;
+
+    // Pairs touching at the end of the last step.
+    struct TriggerPair {
+        ColliderRec* a;
+        ColliderRec* b;
+        bool seen;
+    };
+    struct ContactPair {
+        Host* a;
+        Host* b;
+        bool seen;
+    };
+    std::unordered_map<uint64_t, TriggerPair> triggerPairs;
+    std::unordered_map<uint64_t, ContactPair> contactPairs;
+
+    // --- registration (from the components) ----------------------------------------------------
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& rb);
+    void remove(Rigidbody& rb);
+    void add(Joint& j);
+    void remove(Joint& j);
+    void markDirty(Rigidbody& rb);
+
+    // --- the step ------------------------------------------------------------------------------
+    void flush();
+    void pollSettings();
+    void syncBeforeStep(float dt);
+    void writeBackAfterStep();
+    void collectAndDispatch(float dt);
+
+    // --- helpers -------------------------------------------------------------------------------
+    void resolveCollider(ColliderRec& r);
+    void detachCollider(ColliderRec& r);
+    void buildBody(BodyRec& b);
+    void applyBodySettings(BodyRec& b, bool force);
+    void addBodyToWorld(BodyRec& b);
+    void removeBodyFromWorld(BodyRec& b);
+    void buildJoint(JointRec& r);
+    void dropJoint(JointRec& r);
+    void dropPairsOf(ColliderRec& r, bool sendExits);
+    void dropContactsOf(Host& h);
+    // kind: 0 enter, 1 stay, 2 exit. To the receiver's object's components and, when the receiver rides
+    // on a body on another object, that object's components too.
+    void sendTrigger(int kind, Collider& receiver, Collider& other);
+    void sendCollision(Collider& receiver, const Collision& what);
+    void bodyPose(const BodyRec& b, glm::vec3& pos, glm::quat& rot) const;
+    void logOnce(bool& flag, const std::string& text);
+    void error(const std::string& text);
+    void clearAll();
+};
+
+}  // namespace mp
