@@ -111,6 +111,7 @@ bool Store::open(const std::string& path) {
     if (fs::exists(st)) {
         if (!fs::is_regular_file(st)) {
             log_.error("store: " + path + " is not a file; progress is kept in memory only");
+            adopt({});
             return false;
         }
         std::string why;
@@ -121,33 +122,36 @@ bool Store::open(const std::string& path) {
                 // What it holds is still the player's progress: read it, keep new writes in memory.
                 log_.error("store: cannot write " + path + " (" + why + "); progress is kept in memory only");
                 closeDb(db_);
-                for (auto& [key, value] : loaded)
-                    if (!clearAll_ && !pending_.count(key)) values_[key] = value;
+                adopt(std::move(loaded));
                 return false;
             case Load::Unusable:
                 log_.error("store: cannot use " + path + " (" + why + "); progress is kept in memory only");
                 closeDb(db_);
+                adopt({});
                 return false;
             case Load::Damaged:
                 closeDb(db_);
                 loaded.clear();
                 moveAside(why);
+                adopt({});
                 if (fs::exists(path, ec)) return false;  // could not move it; already logged
-                if (!createFresh()) return false;
-                break;
+                return createFresh();
         }
-    } else if (!createFresh()) {
-        return false;
+    } else {
+        adopt({});
+        return createFresh();
     }
+    adopt(std::move(loaded));
+    return true;
+}
 
+void Store::adopt(std::map<std::string, int> fileValues) {
     // Writes made before the file was opened win over what it held.
-    if (!clearAll_) values_.swap(loaded);
-    else values_.clear();
+    values_ = clearAll_ ? std::map<std::string, int>() : std::move(fileValues);
     for (auto& [key, value] : pending_) {
         if (value) values_[key] = *value;
         else values_.erase(key);
     }
-    return true;
 }
 
 Store::Load Store::loadExisting(std::map<std::string, int>& out, std::string& why) {

@@ -58,6 +58,7 @@ public:
 private:
     enum class Load { Ok, ReadOnly, Damaged, Unusable };
     Load loadExisting(std::map<std::string, int>& out, std::string& why);
+    void adopt(std::map<std::string, int> fileValues);
     bool createFresh();
     void moveAside(const std::string& why);
     void reportFlushFailure(const std::string& why);

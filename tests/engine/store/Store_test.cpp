@@ -142,6 +142,11 @@ TEST_F(StoreTest, WritesBeforeOpenWinOverTheFile) {
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getInt("a"), 10);
     EXPECT_FALSE(again.hasKey("b"));
+
+    // Moving to another file leaves the first one's values behind.
+    ASSERT_TRUE(again.open(dir.file("other.db")));
+    EXPECT_FALSE(again.hasKey("a"));
+    EXPECT_FALSE(again.hasKey("c"));
 }
 
 TEST_F(StoreTest, UnusablePlaceKeepsWorkingInMemoryWithOneError) {
