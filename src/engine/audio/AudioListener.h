@@ -8,6 +8,8 @@ namespace mp {
 
 class AudioListener : public Component {
 public:
+    void awake() override;
+
     static void bind(TypeBuilder<AudioListener>& t);
 };
 

@@ -34,7 +34,6 @@ public:
 private:
     AudioSystem* system() const;
     int voice_ = -1;
-    bool playedOnAwake_ = false;
     float appliedVolume_ = -1.0f;
 };
 

@@ -33,8 +33,10 @@ public:
     bool playing(int voice) const;
     void setVolume(int voice, float volume);
 
-    // Silent while no enabled AudioListener is active in the scene.
+    // Silent while the scene has listeners and none of them is enabled and active. A scene with no
+    // listener at all is heard, so a screen authored without one does not go quiet by mistake.
     bool listening() const { return listening_; }
+    void addListener(class AudioListener& listener);
     void beginFrame(Engine& engine) override;
     void applicationQuit(Engine& engine) override;
 
@@ -48,10 +50,14 @@ private:
         int channel = -1;
     };
     void applyListener();
+    int freeVoice();
 
     std::unique_ptr<AudioClips> clips_;
     std::vector<Voice> voices_;
     std::vector<void*> chunks_;  // Mix_Chunk per clip name, in AudioClips::names() order
+    std::vector<std::vector<short>> pcm_;  // the chunks' sample memory, in the device's channel count
+    std::vector<int> channelOwner_;        // voice playing on each mixer channel, or -1
+    std::vector<std::weak_ptr<class Component>> listeners_;
     bool open_ = false;
     bool sdlAudioInit_ = false;
     bool listening_ = true;

@@ -1,0 +1,83 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+
+namespace mp {
+
+namespace {
+std::string pathOf(const GameObject& go) {
+    std::string path;
+    for (const GameObject* o = &go; o; o = o->parentObject()) path = "/" + o->name + path;
+    return path;
+}
+}  // namespace
+
+AudioSystem* AudioSource::system() const { return engine().service<AudioSystem>(); }
+
+void AudioSource::play() {
+    AudioSystem* audio = system();
+    if (!audio) return;
+    stop();
+    if (!audio->clips().has(clip)) {
+        engine().log().error("Audio: " + pathOf(gameObject()) + " has no clip named '" + clip + "'");
+        return;
+    }
+    appliedVolume_ = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    voice_ = audio->play(engine(), clip, appliedVolume_, loop);
+}
+
+void AudioSource::stop() {
+    if (AudioSystem* audio = system(); audio && voice_ >= 0) audio->stop(voice_);
+    voice_ = -1;
+}
+
+void AudioSource::playOneShot(const std::string& clipName) {
+    AudioSystem* audio = system();
+    if (!audio) return;
+    if (!audio->clips().has(clipName)) {
+        engine().log().error("Audio: " + pathOf(gameObject()) + " has no clip named '" + clipName + "'");
+        return;
+    }
+    audio->play(engine(), clipName, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f), false);
+}
+
+bool AudioSource::isPlaying() const {
+    AudioSystem* audio = system();
+    return audio && voice_ >= 0 && audio->playing(voice_);
+}
+
+void AudioSource::awake() {}
+
+void AudioSource::onEnable() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+// Scripts change the volume at any time (the music keeper turns it down); follow it.
+void AudioSource::update() {
+    if (voice_ < 0) return;
+    const float v = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (v != appliedVolume_) {
+        appliedVolume_ = v;
+        if (AudioSystem* audio = system()) audio->setVolume(voice_, v);
+    }
+}
+
+void AudioSource::bind(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("loop", &AudioSource::loop);
+    t.field("volume", &AudioSource::volume);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("mute", &AudioSource::mute);
+    t.op("play", &AudioSource::play);
+    t.op("stop", &AudioSource::stop);
+}
+
+MP_REGISTER_COMPONENT(AudioSource)
+
+}  // namespace mp
