@@ -69,6 +69,15 @@ void UISystem::layout(Engine& engine) {
 
 Graphic* UISystem::hitTest(Engine& engine, glm::vec2 point) {
     layout(engine);
+    return hitTestLaidOut(point);
+}
+
+Selectable* UISystem::tapTarget(Engine& engine, glm::vec2 point) {
+    layout(engine);
+    return tapTargetLaidOut(point);
+}
+
+Graphic* UISystem::hitTestLaidOut(glm::vec2 point) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         Graphic* g = *it;
         const UiRect& r = g->screenRect();
@@ -77,8 +86,8 @@ Graphic* UISystem::hitTest(Engine& engine, glm::vec2 point) {
     return nullptr;
 }
 
-Selectable* UISystem::tapTarget(Engine& engine, glm::vec2 point) {
-    Graphic* g = hitTest(engine, point);
+Selectable* UISystem::tapTargetLaidOut(glm::vec2 point) const {
+    Graphic* g = hitTestLaidOut(point);
     Selectable* s = g ? selectableFor(*g) : nullptr;
     return s && s->interactable ? s : nullptr;
 }
@@ -91,10 +100,11 @@ void UISystem::handlePointer(Engine& engine) {
         layout(engine);
         return;
     }
+    layout(engine);
     const glm::vec2 p = input->mousePosition();
-    pointerOverUI_ = hitTest(engine, p) != nullptr;
+    pointerOverUI_ = hitTestLaidOut(p) != nullptr;
     if (input->getMouseButtonDown(0)) {
-        if (Selectable* s = tapTarget(engine, p)) {
+        if (Selectable* s = tapTargetLaidOut(p)) {
             pressedTarget_ = s->weak_from_this();
             s->pointerDown();
         }
@@ -103,7 +113,7 @@ void UISystem::handlePointer(Engine& engine) {
         auto pressed = pressedTarget_.lock();
         pressedTarget_.reset();
         if (auto* s = dynamic_cast<Selectable*>(pressed.get()); s && !s->destroyed())
-            s->pointerUp(tapTarget(engine, p) == s);
+            s->pointerUp(tapTargetLaidOut(p) == s);
     }
 }
 
@@ -197,7 +207,7 @@ bool pressButton(Engine& engine, const std::string& type, const std::string& op,
             if (c.x < 0.0f || c.y < 0.0f || c.x > screen.x || c.y > screen.y) {
                 failure = name + " is off screen";
             } else {
-                Graphic* hit = ui->hitTest(engine, c);
+                Graphic* hit = ui->hitTestLaidOut(c);
                 if (hit && selectableFor(*hit) == b) {
                     input->mouseMove(c, glm::vec2(0.0f));
                     input->mouseButtonEvent(0, true);

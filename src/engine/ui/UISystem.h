@@ -47,6 +47,9 @@ public:
     Graphic* hitTest(Engine& engine, glm::vec2 point);
     // The Selectable a tap at this point would reach, or null (nothing there, or swallowed).
     Selectable* tapTarget(Engine& engine, glm::vec2 point);
+    // The same two on the last layout, without redoing it.
+    Graphic* hitTestLaidOut(glm::vec2 point) const;
+    Selectable* tapTargetLaidOut(glm::vec2 point) const;
     // The pointer is over a graphic that catches taps (cameras ignore drags that start there).
     bool pointerOverUI() const { return pointerOverUI_; }
 
@@ -62,6 +65,7 @@ public:
 
 private:
     void handlePointer(Engine& engine);
+
     static void visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out);
 
     glm::ivec2 screen_{1280, 720};
