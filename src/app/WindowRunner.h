@@ -4,7 +4,6 @@
 // is the app quitting: the engine's quit() runs before the window goes.
 #include <memory>
 
-#include "app/Options.h"
 #include "engine/platform/Window.h"
 
 union SDL_Event;
@@ -12,11 +11,14 @@ union SDL_Event;
 namespace mp {
 
 class Engine;
+class GameSession;
 class Renderer;
+class SdlInput;
 
 class WindowRunner {
 public:
-    WindowRunner(Engine& engine, const Options& options);
+    // The session must be open (its services added) before open() is called.
+    explicit WindowRunner(GameSession& session);
     ~WindowRunner();
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
@@ -33,7 +35,7 @@ public:
     void present();
 
     // Frames until the window closes or the engine asks to quit, timed by the real clock; then the
-    // engine's quit() runs and the window closes. With maxFrames > 0 the runner closes its own window
+    // session's quit path runs (the store flushes) and the window closes. With maxFrames > 0 the runner closes its own window
     // (through SDL's quit event, as a user would) after that many frames. Returns the exit code.
     int run(long maxFrames = 0);
 
@@ -43,11 +45,11 @@ public:
 
 private:
     void handle(const SDL_Event& e);
-    void openControllers();
 
+    GameSession& session_;
     Engine& engine_;
-    Options options_;
     Window window_;
+    std::unique_ptr<SdlInput> input_;
     Renderer* renderer_ = nullptr;
     long frames_ = 0;
     bool closed_ = false;

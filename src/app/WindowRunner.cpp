@@ -1,0 +1,139 @@
+#include "app/WindowRunner.h"
+
+#include <SDL2/SDL.h>
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/GameSession.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UISystem.h"
+
+namespace mp {
+
+WindowRunner::WindowRunner(GameSession& session)
+    : session_(session), engine_(session.engine()), window_(session.engine().log()) {}
+
+WindowRunner::~WindowRunner() {
+    input_.reset();
+    if (renderer_) renderer_->releaseContext();
+    window_.close();
+}
+
+bool WindowRunner::open() {
+    const Options& o = session_.options();
+    WindowConfig config;
+    config.width = o.width;
+    config.height = o.height;
+    config.fullscreen = o.fullscreen;
+    config.offscreen = o.offscreen;
+    if (!window_.open(config)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
+
+    if (Renderer* existing = engine_.service<Renderer>()) {
+        // A second window in one session (tests): the engine keeps its renderer; give it this context.
+        engine_.log().error("WindowRunner: the engine already has a renderer; only one window per session");
+        window_.close();
+        return false;
+        (void)existing;
+    }
+    auto& renderer = engine_.emplaceService<Renderer>(engine_.log(), window_.sdlWindow(), window_.glContext());
+    renderer_ = &renderer;
+    if (!renderer.ok()) {
+        engine_.log().error("Renderer could not start: running without a window");
+        renderer.releaseContext();
+        window_.close();
+        return false;
+    }
+    if (auto* physics = engine_.service<PhysicsWorld>()) {
+        renderer.groundProbe = [physics](const glm::vec3& from, float& groundY) {
+            RaycastHit hit;
+            if (!physics->raycast(from + glm::vec3(0, 0.3f, 0), glm::vec3(0, -1, 0), 60.0f, hit, QueryStatic))
+                return false;
+            groundY = hit.point.y;
+            return true;
+        };
+    }
+    if (auto* input = engine_.service<Input>()) input_ = std::make_unique<SdlInput>(*input);
+    if (auto* ui = engine_.service<UISystem>()) {
+        glm::ivec2 size = window_.drawableSize();
+        ui->setScreenSize(size.x, size.y);
+        ui->initDrawing(engine_, o.assetsDir);
+    }
+    return true;
+}
+
+void WindowRunner::handle(const SDL_Event& e) {
+    if (renderer_) renderer_->dispatchEvent(e);
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            return;
+        default:
+            break;
+    }
+    if (input_) input_->handle(e);
+}
+
+bool WindowRunner::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !closed_;
+}
+
+void WindowRunner::present() {
+    if (!renderer_ || !renderer_->frameReady()) return;
+    window_.swap();
+    renderer_->framePresented();
+}
+
+bool WindowRunner::step(float dt) {
+    // The last frame is shown only now, so between frames screenshots read what was drawn.
+    present();
+    if (!pumpEvents()) return false;
+    glm::ivec2 size = window_.drawableSize();
+    if (renderer_) renderer_->setViewport(size.x, size.y);
+    if (auto* ui = engine_.service<UISystem>()) ui->setScreenSize(size.x, size.y);
+    session_.frame(dt);
+    ++frames_;
+    return !engine_.quitRequested();
+}
+
+int WindowRunner::run(long maxFrames) {
+    if (maxFrames <= 0)
+        if (const char* env = std::getenv("MP_QUIT_AFTER_FRAMES")) maxFrames = std::atol(env);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    float dt = GameSession::kFrameSeconds;
+    bool quitPushed = false;
+    while (step(dt)) {
+        if (maxFrames > 0 && frames_ >= maxFrames && !quitPushed) {
+            // Close the window the way a user does, so the same quit path runs.
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            quitPushed = true;
+        }
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    present();
+    engine_.log().info(closed_ ? "Window closed: quitting" : "Quitting");
+    session_.quit();
+    input_.reset();
+    if (renderer_) renderer_->releaseContext();
+    window_.close();
+    return 0;
+}
+
+}  // namespace mp

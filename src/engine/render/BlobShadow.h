@@ -1,0 +1,19 @@
+#pragma once
+// A soft dark ellipse on the ground under an object (cars, characters): cheap shade that tells where
+// a thing stands. It fades as the object rises above the ground.
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class BlobShadow : public Component {
+public:
+    static void bind(TypeBuilder<BlobShadow>& t);
+
+    float width = 1.0f;    // along the object's right
+    float length = 1.0f;   // along the object's forward
+    float opacity = 0.45f;
+    float fadeHeight = 6.0f;  // no shade left this far above the ground
+};
+
+}  // namespace mp

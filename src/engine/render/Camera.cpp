@@ -1,0 +1,44 @@
+#include "engine/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace mp {
+
+void Camera::bind(TypeBuilder<Camera>& t) {
+    t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("nearClipPlane", &Camera::nearClipPlane);
+    t.field("farClipPlane", &Camera::farClipPlane);
+    t.field("depth", &Camera::depth);
+}
+MP_REGISTER_COMPONENT(Camera)
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+    float fov = glm::clamp(fieldOfView, 1.0f, 179.0f);
+    float nearZ = std::max(nearClipPlane, 1e-3f);
+    float farZ = std::max(farClipPlane, nearZ * 1.001f);
+    return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-3f), nearZ, farZ);
+}
+
+glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, int width, int height) const {
+    glm::vec4 view = viewMatrix() * glm::vec4(world, 1.0f);
+    glm::vec4 clip = projectionMatrix(height > 0 ? float(width) / float(height) : 1.0f) * view;
+    if (std::abs(clip.w) < 1e-6f) return {0.0f, 0.0f, view.z};
+    glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * width, (0.5f - ndc.y * 0.5f) * height, view.z};
+}
+
+Camera* Camera::current(const Engine& engine) {
+    Camera* best = nullptr;
+    for (Camera* c : engine.findObjectsOfType<Camera>())
+        if (!best || c->depth > best->depth) best = c;
+    return best;
+}
+
+}  // namespace mp

@@ -1,0 +1,41 @@
+#pragma once
+// Draws one of the built-in meshes at its object's transform, one material per sub-mesh.
+// Scene fields: "mesh" (a MeshFactory name) and "materials" (a list of material texts).
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Material.h"
+
+namespace mp {
+
+class MeshRenderer : public Component {
+public:
+    static void bind(TypeBuilder<MeshRenderer>& t);
+
+    std::string mesh = "box";
+
+    // The material list: slot i colours sub-mesh i; a mesh with more sub-meshes than slots repeats
+    // the last slot; an empty list draws the default grey.
+    const std::vector<Material>& materials() const;
+    void setMaterials(const std::vector<Material>& m);
+    // Slot 0, the common case of a one-part mesh.
+    Material material() const;
+    void setMaterial(const Material& m);
+    // Replaces one slot only; the list grows with copies of the last slot when needed.
+    void setMaterial(int slot, const Material& m);
+
+    void awake() override;
+
+private:
+    friend class Renderer;
+    // The scene file writes text forms; they are parsed whenever they differ from the last ones read.
+    std::vector<std::string> materialTexts_;
+    mutable std::vector<std::string> parsedTexts_;
+    mutable std::vector<Material> materials_;
+    mutable bool unknownMeshLogged_ = false;
+    void syncFromTexts() const;
+};
+
+}  // namespace mp

@@ -1,0 +1,414 @@
+#include "engine/render/Renderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL2/SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/WorldShaders.h"
+
+namespace mp {
+
+namespace {
+
+// Per-instance data, as the vertex shader reads it (attributes 2..7).
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 emissive;
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    std::vector<SubMesh> subMeshes;
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    bool empty() const { return subMeshes.empty(); }
+};
+
+struct Batch {
+    const GpuMesh* mesh = nullptr;
+    int subMesh = 0;
+    std::vector<Instance> instances;
+    size_t offset = 0;  // into the frame's instance buffer, in instances
+};
+
+glm::vec3 lin(const glm::vec4& srgb) { return glm::vec3(srgb) * glm::vec3(srgb); }
+
+void setInstanceAttributes(size_t byteOffset) {
+    for (int i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
+        glVertexAttribDivisor(2 + i, 1);
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    ShaderProgram mesh, sky, shadow;
+    GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
+    std::unordered_map<std::string, GpuMesh> meshes;
+    GpuMesh shadowQuad;
+    // One batch per (mesh, sub-mesh), opaque and see-through apart; kept across frames so their
+    // vectors keep their capacity.
+    std::map<std::pair<const GpuMesh*, int>, Batch> opaque, transparent;
+    std::vector<Instance> shadows;
+    std::vector<Instance> upload;
+    bool noCameraLogged = false;
+
+    ~Impl() {
+        for (auto& [name, m] : meshes) release(m);
+        release(shadowQuad);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    }
+    static void release(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        m.vao = m.vbo = 0;
+    }
+
+    GpuMesh makeGpu(const Mesh& src) {
+        GpuMesh g;
+        if (src.vertices.empty()) return g;
+        g.subMeshes = src.subMeshes;
+        g.center = (src.boundsMin + src.boundsMax) * 0.5f;
+        g.radius = glm::length(src.boundsMax - g.center);
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, src.vertices.size() * sizeof(MeshVertex), src.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glBindVertexArray(0);
+        return g;
+    }
+
+    const GpuMesh& meshNamed(Log& log, const std::string& name) {
+        auto it = meshes.find(name);
+        if (it != meshes.end()) return it->second;
+        if (!MeshFactory::isKnown(name)) log.error("Renderer: unknown mesh '" + name + "'; its renderers draw nothing");
+        return meshes.emplace(name, makeGpu(MeshFactory::build(name))).first->second;
+    }
+
+    // Uploads every instance of the frame in one go and remembers where each batch starts.
+    void uploadInstances() {
+        upload.clear();
+        for (auto* group : {&opaque, &transparent})
+            for (auto& [key, b] : *group) {
+                b.offset = upload.size();
+                upload.insert(upload.end(), b.instances.begin(), b.instances.end());
+            }
+        size_t shadowOffset = upload.size();
+        upload.insert(upload.end(), shadows.begin(), shadows.end());
+        shadowStart = shadowOffset;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (upload.size() > instanceCapacity) {
+            instanceCapacity = std::max(upload.size(), instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
+        } else {
+            // Orphaning keeps the driver from waiting on last frame's draws.
+            glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
+        }
+        if (!upload.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, upload.size() * sizeof(Instance), upload.data());
+    }
+    size_t shadowStart = 0;
+
+    int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group) {
+        int calls = 0;
+        for (auto& [key, b] : group) {
+            if (b.instances.empty()) continue;
+            const SubMesh& sm = b.mesh->subMeshes[b.subMesh];
+            glBindVertexArray(b.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            setInstanceAttributes(b.offset * sizeof(Instance));
+            glDrawArraysInstanced(GL_TRIANGLES, sm.first, sm.count, static_cast<GLsizei>(b.instances.size()));
+            ++calls;
+        }
+        return calls;
+    }
+};
+
+Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
+    : impl_(std::make_unique<Impl>()), log_(log), window_(window), glContext_(glContext) {
+    bool built = impl_->mesh.build(log, "mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
+                 impl_->sky.build(log, "sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+                 impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    if (!built) return;
+    glGenVertexArrays(1, &impl_->emptyVao);
+    glGenBuffers(1, &impl_->instanceVbo);
+    impl_->shadowQuad = impl_->makeGpu(MeshFactory::plane());
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w > 0 && h > 0) setViewport(w, h);
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log_.info(std::string("Renderer: OpenGL ") + (version ? version : "?") + " on " + (device ? device : "?"));
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::releaseContext() {
+    if (!glContext_) return;
+    impl_ = std::make_unique<Impl>();  // the old one deletes its GL objects; the new one owns none
+    glContext_ = nullptr;
+    window_ = nullptr;
+    frameReady_ = false;
+}
+
+bool Renderer::ok() const {
+    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->shadow.ok();
+}
+
+void Renderer::setViewport(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+}
+
+void Renderer::dispatchEvent(const SDL_Event& e) const {
+    for (auto& fn : listeners_) fn(e);
+}
+
+void Renderer::render(Engine& engine) {
+    auto t0 = std::chrono::steady_clock::now();
+    stats_ = Stats{};
+    frameReady_ = true;
+    if (!ok()) return;
+    Impl& im = *impl_;
+
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    RenderSettings defaults;
+    Camera* camera = Camera::current(engine);
+    const RenderSettings* settings = nullptr;
+    if (camera) settings = camera->gameObject().getComponent<RenderSettings>();
+    if (!settings) settings = engine.findObjectOfType<RenderSettings>();
+    if (!settings) settings = &defaults;
+
+    if (!camera) {
+        if (!im.noCameraLogged) log_.info("Renderer: no enabled camera in the scene; drawing the sky colour only");
+        im.noCameraLogged = true;
+        glm::vec4 c = settings->skyHorizonColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return;
+    }
+    im.noCameraLogged = false;
+
+    // The sun: the first enabled light, else a default from high on the left, behind the viewer.
+    Light defaultLight;
+    const Light* light = engine.findObjectOfType<Light>();
+    glm::vec3 lightDir = light ? light->transform().forward()
+                               : Transform::fromEuler(glm::vec3(50.0f, -30.0f, 0.0f)) * glm::vec3(0, 0, 1);
+    lightDir = glm::normalize(lightDir);
+    if (!light) light = &defaultLight;
+
+    glm::mat4 view = camera->viewMatrix();
+    glm::mat4 proj = camera->projectionMatrix(aspect());
+    glm::mat4 viewProj = proj * view;
+    glm::vec3 camPos = camera->transform().position();
+
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // Sky first, without depth, over the whole screen.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    im.sky.use();
+    glUniformMatrix4fv(im.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
+    glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
+    glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
+    glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
+    glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(glm::vec3(light->color) * light->intensity));
+    glBindVertexArray(im.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    // Gather the visible renderers into batches.
+    for (auto* group : {&im.opaque, &im.transparent})
+        for (auto& [key, b] : *group) b.instances.clear();
+    im.shadows.clear();
+
+    glm::vec4 planes[6];
+    {
+        glm::mat4 m = glm::transpose(viewProj);
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    static const Material kDefault{};
+    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
+        const GpuMesh& gm = im.meshNamed(log_, r->mesh);
+        if (gm.empty()) continue;
+        glm::mat4 model = r->transform().localToWorld();
+        glm::vec3 center = glm::vec3(model * glm::vec4(gm.center, 1.0f));
+        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+        float radius = gm.radius * scale;
+        bool visible = true;
+        for (auto& p : planes)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
+                visible = false;
+                break;
+            }
+        if (!visible) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.objects;
+        const auto& mats = r->materials();
+        for (int s = 0; s < static_cast<int>(gm.subMeshes.size()); ++s) {
+            const Material& m = mats.empty() ? kDefault : mats[std::min<size_t>(s, mats.size() - 1)];
+            auto& group = m.color.a < 0.999f ? im.transparent : im.opaque;
+            Batch& b = group[{&gm, s}];
+            b.mesh = &gm;
+            b.subMesh = s;
+            b.instances.push_back({model, m.color, glm::vec4(m.emissive, 0.0f)});
+        }
+    }
+
+    for (BlobShadow* s : engine.findObjectsOfType<BlobShadow>()) {
+        const Transform& t = s->transform();
+        glm::vec3 p = t.position();
+        float ground = 0.0f;
+        if (groundProbe && !groundProbe(p, ground)) continue;
+        float height = p.y - ground;
+        float fade = s->fadeHeight > 0.0f ? 1.0f - glm::clamp(height / s->fadeHeight, 0.0f, 1.0f) : 1.0f;
+        if (fade <= 0.0f || height < -0.5f) continue;
+        glm::vec3 fwd = t.forward();
+        float yaw = std::atan2(fwd.x, fwd.z);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, ground + 0.02f, p.z)) *
+                      glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
+                      glm::scale(glm::mat4(1.0f), glm::vec3(s->width * 1.3f, 1.0f, s->length * 1.3f));
+        im.shadows.push_back({m, glm::vec4(0, 0, 0, s->opacity * fade), glm::vec4(0.0f)});
+    }
+    stats_.shadows = static_cast<int>(im.shadows.size());
+
+    im.uploadInstances();
+
+    // Opaque world.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // left-handed world: front faces turn clockwise on screen
+    im.mesh.use();
+    glUniformMatrix4fv(im.mesh.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(im.mesh.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(im.mesh.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+    glm::vec3 sun = lin(light->color) * light->intensity * 1.15f;
+    glUniform3fv(im.mesh.uniform("uLightColor"), 1, glm::value_ptr(sun));
+    glm::vec3 skyAmb = lin(light->ambientColor) * light->ambientIntensity;
+    glm::vec3 groundAmb = skyAmb * 0.45f + lin(settings->groundColor) * 0.12f;
+    glUniform3fv(im.mesh.uniform("uSkyAmbient"), 1, glm::value_ptr(skyAmb));
+    glUniform3fv(im.mesh.uniform("uGroundAmbient"), 1, glm::value_ptr(groundAmb));
+    glUniform3fv(im.mesh.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(settings->fogColor)));
+    float fogRange = settings->fogEnd - settings->fogStart;
+    glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
+    glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
+    stats_.drawCalls += im.drawBatches(im.opaque);
+
+    // Shadows and see-through things blend over the opaque world without writing depth.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!im.shadows.empty() && !im.shadowQuad.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        im.shadow.use();
+        glUniformMatrix4fv(im.shadow.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glBindVertexArray(im.shadowQuad.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
+        setInstanceAttributes(im.shadowStart * sizeof(Instance));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, im.shadowQuad.subMeshes[0].count,
+                              static_cast<GLsizei>(im.shadows.size()));
+        ++stats_.drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+    }
+    if (!im.transparent.empty()) {
+        im.mesh.use();
+        stats_.drawCalls += im.drawBatches(im.transparent);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool Renderer::readPixels(std::vector<unsigned char>& rgba, int& width, int& height) {
+    if (!frameReady_) return false;
+    width = width_;
+    height = height_;
+    std::vector<unsigned char> raw(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)  // GL's first row is the bottom one
+        std::copy_n(raw.data() + (height - 1 - y) * row, row, rgba.data() + y * row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& path) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) {
+        log_.error("Screenshot " + path + " not taken: no frame has been drawn since the last one was shown");
+        return false;
+    }
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    for (size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
+        log_.error("Screenshot " + path + " could not be written");
+        return false;
+    }
+    log_.info("Screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return true;
+}
+
+}  // namespace mp

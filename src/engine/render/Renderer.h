@@ -1,0 +1,89 @@
+#pragma once
+// Draws the world each frame with OpenGL 3.3: the sky gradient, every mesh renderer seen by the
+// current camera (instanced by mesh), blob shadows and fog. Exists only when a window does.
+//
+// Order within a frame's render step: this service draws the world at kWorldOrder; overlays (the UI
+// canvas) are services with a higher order() and draw over the finished world with the same GL
+// context. The window runner presents the frame afterwards, so between frames the back buffer holds
+// the last finished frame and screenshot() reads it.
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace mp {
+
+class Log;
+
+class Renderer : public Service {
+public:
+    static constexpr int kWorldOrder = 20;
+    static constexpr int kOverlayOrder = 50;  // the UI canvas draws here
+
+    // The GL context must be current on this thread. Check ok() afterwards.
+    Renderer(Log& log, SDL_Window* window, void* glContext);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool ok() const;
+    // The window is about to close: frees the GL objects while the context is still current; from
+    // then on render() draws nothing.
+    void releaseContext();
+    int order() const override { return kWorldOrder; }
+    void render(Engine& engine) override;
+
+    // The drawable size in pixels; the window runner sets it every frame.
+    void setViewport(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float aspect() const { return height_ > 0 ? float(width_) / float(height_) : 1.0f; }
+    SDL_Window* window() const { return window_; }
+    void* glContext() const { return glContext_; }
+
+    // Writes the last finished frame (world and overlays) to a PNG file. False, with a log line,
+    // when no frame has been drawn yet or the file cannot be written.
+    bool screenshot(const std::string& path);
+    // Reads the last finished frame as RGBA rows, top row first.
+    bool readPixels(std::vector<unsigned char>& rgba, int& width, int& height);
+
+    // The window runner calls these around presenting, so screenshots know what the back buffer holds.
+    bool frameReady() const { return frameReady_; }
+    void framePresented() { frameReady_ = false; }
+
+    // Finds the ground below a point (physics raycast when the app has physics); without it the
+    // ground is the plane y = 0. Returns false when there is no ground below.
+    std::function<bool(const glm::vec3& from, float& groundY)> groundProbe;
+
+    // Window events for overlays that need them raw (ImGui's SDL backend); the runner forwards each.
+    void addEventListener(std::function<void(const SDL_Event&)> fn) { listeners_.push_back(std::move(fn)); }
+    void dispatchEvent(const SDL_Event& e) const;
+
+    struct Stats {
+        int drawCalls = 0;
+        int objects = 0;   // mesh renderers drawn
+        int culled = 0;    // outside the view
+        int shadows = 0;
+        double cpuMs = 0;  // time spent in render() on this thread
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Log& log_;
+    SDL_Window* window_;
+    void* glContext_;
+    int width_ = 1280, height_ = 720;
+    bool frameReady_ = false;
+    Stats stats_;
+    std::vector<std::function<void(const SDL_Event&)>> listeners_;
+};
+
+}  // namespace mp

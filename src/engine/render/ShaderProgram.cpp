@@ -1,0 +1,64 @@
+#include "engine/render/ShaderProgram.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "engine/core/Log.h"
+
+namespace mp {
+
+namespace {
+GLuint compile(Log& log, const std::string& name, GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint okFlag = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
+    if (!okFlag) {
+        char text[2048] = {0};
+        glGetShaderInfoLog(s, sizeof text - 1, nullptr, text);
+        log.error("Shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                  " did not compile: " + text);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+ShaderProgram::~ShaderProgram() {
+    if (program_) glDeleteProgram(program_);
+}
+
+bool ShaderProgram::build(Log& log, const std::string& name, const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compile(log, name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compile(log, name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint okFlag = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &okFlag);
+    if (!okFlag) {
+        char text[2048] = {0};
+        glGetProgramInfoLog(p, sizeof text - 1, nullptr, text);
+        log.error("Shader " + name + " did not link: " + text);
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    return true;
+}
+
+void ShaderProgram::use() const { glUseProgram(program_); }
+
+int ShaderProgram::uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+
+}  // namespace mp
