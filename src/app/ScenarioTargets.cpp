@@ -81,7 +81,7 @@ std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& 
         case FieldKind::String:
         case FieldKind::Vec3: {
             auto v = parseScalar(f.kind, text);
-            if (!v) return "'" + text + "' is not a " + kindName(f.kind);
+            if (!v) return "'" + text + "' is not a valid " + std::string(kindName(f.kind));
             out = *v;
             return {};
         }
