@@ -34,6 +34,12 @@ void decompose(const glm::mat4& m, glm::vec3& pos, glm::quat& rot, glm::vec3& sc
 
 constexpr float kFloorY = -100.0f;
 
+std::string shapeProblem(const Collider& c) {
+    std::string why = c.validate();
+    if (why.empty()) why = c.typeName() + " on " + pathOf(c) + ": its shape cannot be built at this scale";
+    return why + "; it takes no part in physics";
+}
+
 }  // namespace
 
 ColliderRec* Host::colliderAt(int index) const {
@@ -149,7 +155,7 @@ void PhysicsWorldImpl::remove(Rigidbody& rb) {
     for (ColliderRec* c : colliderList)
         if (c->body == &b) {
             // A trigger riding on this body loses its carrier; a solid one loses its host.
-            if (!c->object) dropPairsOf(*c, false);
+            if (!c->object) dropPairsOf(*c, true);
             c->body = nullptr;
             c->dirty = true;
         }
@@ -238,9 +244,7 @@ void PhysicsWorldImpl::resolveCollider(ColliderRec& r) {
     decompose(m, pos, rot, scale);
     r.shape = c.makeShape(scale);
     if (!r.shape) {
-        logOnce(r.shapeLogged, c.typeName() + " on " + pathOf(c) + ": " +
-                                   (c.validate().empty() ? std::string("its shape cannot be built") : c.validate()) +
-                                   "; it takes no part in physics");
+        logOnce(r.shapeLogged, shapeProblem(c));
         return;
     }
     r.lastPose = m;
@@ -309,9 +313,7 @@ void PhysicsWorldImpl::buildBody(BodyRec& b) {
         cr->key = c.shapeKey();
         cr->center = c.center;
         if (!shape) {
-            logOnce(cr->shapeLogged, c.typeName() + " on " + pathOf(c) + ": " +
-                                         (c.validate().empty() ? std::string("its shape cannot be built") : c.validate()) +
-                                         "; it takes no part in physics");
+            logOnce(cr->shapeLogged, shapeProblem(c));
             continue;
         }
         const glm::vec3 at = glm::vec3(m * glm::vec4(c.center, 1.0f));

@@ -1,0 +1,188 @@
+// Trigger semantics as a table: what enters, stays in and leaves a trigger, and who hears it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PhysicsFixture.h"
+
+using namespace mp;
+using mp::test::PhysicsFixture;
+using mp::test::PhysicsRecorder;
+
+namespace {
+
+struct Stage : PhysicsFixture {
+    GameObject* trigger = nullptr;
+    GameObject* mover = nullptr;
+    PhysicsRecorder* atTrigger = nullptr;
+    PhysicsRecorder* atMover = nullptr;
+
+    Stage() {
+        trigger = &box("Pad", {0, 0, 0}, {4, 4, 4}, true);
+        atTrigger = &trigger->addComponent<PhysicsRecorder>();
+    }
+    // A traffic car: a kinematic body moved by its transform.
+    void kinematicCar(int colliders = 1) {
+        mover = &engine.createObject("Car");
+        mover->transform().localPosition = {-20, 0, 0};
+        body(*mover, 1.0f, true);
+        if (colliders == 1) {
+            mover->addComponent<BoxCollider>().size = {2, 1, 4};
+        } else {
+            box("Front", {0, 0, 1}, {2, 1, 1.5f}, false, mover);
+            box("Back", {0, 0, -1}, {2, 1, 1.5f}, false, mover);
+        }
+        atMover = &mover->addComponent<PhysicsRecorder>();
+    }
+    void place(float x) { mover->transform().localPosition = {x, 0, 0}; }
+    // In for `inside` steps, then out for two.
+    void passThrough(int inside) {
+        place(0);
+        steps(inside);
+        place(20);
+        steps(2);
+    }
+};
+
+struct Expect {
+    int enter, stay, exit;  // at the trigger, summed over what entered
+    int moverEnter, moverExit;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(Stage&)> run;
+    Expect expect;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class TriggerTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TriggerTable, Counts) {
+    Stage s;
+    GetParam().run(s);
+    const Expect& e = GetParam().expect;
+    EXPECT_EQ(s.atTrigger->total("enter"), e.enter);
+    EXPECT_EQ(s.atTrigger->total("stay"), e.stay);
+    EXPECT_EQ(s.atTrigger->total("exit"), e.exit);
+    if (s.atMover) {
+        EXPECT_EQ(s.atMover->total("enter"), e.moverEnter);
+        EXPECT_EQ(s.atMover->total("exit"), e.moverExit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TriggerTable,
+    ::testing::Values(
+        Case{"KinematicCarEntersOnceStaysEachStepExits",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.steps(3);
+                 s.passThrough(5);
+             },
+             {1, 5, 1, 1, 1}},
+        Case{"StayIsPerColliderOfTheOtherBody",
+             [](Stage& s) {
+                 s.kinematicCar(2);
+                 s.steps(1);
+                 s.passThrough(4);
+             },
+             {2, 8, 2, 2, 2}},
+        Case{"GroundNeverEntersATrigger",
+             [](Stage& s) {
+                 s.ground(1.0f);  // its top face cuts through the pad
+                 s.box("Wall", {1, 0, 0}, {1, 5, 1});
+                 s.steps(10);
+             },
+             {0, 0, 0, 0, 0}},
+        Case{"InactiveMoverNeitherSendsNorReceives",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.mover->setActive(false);
+                 s.passThrough(5);
+             },
+             {0, 0, 0, 0, 0}},
+        Case{"InactiveTriggerNeitherSendsNorReceives",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.trigger->setActive(false);
+                 s.passThrough(5);
+             },
+             {0, 0, 0, 0, 0}},
+        Case{"DisabledTriggerComponentIsNoTrigger",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.trigger->getComponent<BoxCollider>()->setEnabled(false);
+                 s.passThrough(5);
+             },
+             {0, 0, 0, 0, 0}},
+        Case{"DeactivatedInsideTheOtherSideHearsItLeave",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.place(0);
+                 s.steps(3);
+                 s.mover->setActive(false);
+                 s.steps(3);
+             },
+             {1, 3, 1, 1, 0}},
+        Case{"DestroyedInsideTheOtherSideHearsItLeave",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.place(0);
+                 s.steps(2);
+                 s.engine.destroy(*s.mover);
+                 s.atMover = nullptr;
+                 s.steps(3);
+             },
+             {1, 2, 1, 0, 0}},
+        Case{"TriggerDeactivatedAroundACarTellsTheCar",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.place(0);
+                 s.steps(2);
+                 s.trigger->setActive(false);
+                 s.steps(2);
+             },
+             {1, 2, 0, 1, 1}},
+        Case{"NearMissDoesNotEnter",
+             [](Stage& s) {
+                 s.kinematicCar();
+                 s.place(3.05f);  // 5 cm clear of the pad's side
+                 s.steps(5);
+             },
+             {0, 0, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Trigger, FallingBodyPassesThroughAndIsSeenOnce) {
+    Stage s;
+    auto& ball = s.engine.createObject("Ball");
+    ball.transform().localPosition = {0, 12, 0};
+    s.body(ball);
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    auto& heard = ball.addComponent<PhysicsRecorder>();
+    s.steps(150);  // about 3 s: through the pad and well below
+    EXPECT_LT(ball.transform().position().y, -5.0f);
+    EXPECT_EQ(s.atTrigger->count("enter:Ball"), 1);
+    EXPECT_EQ(s.atTrigger->count("exit:Ball"), 1);
+    EXPECT_GT(s.atTrigger->count("stay:Ball"), 2);
+    EXPECT_EQ(heard.count("enter:Pad"), 1);
+    EXPECT_EQ(heard.count("exit:Pad"), 1);
+}
+
+TEST(Trigger, CallbackMayDestroyWhatItTouches) {
+    // A pickup that destroys the car on entry must not leave the world with a dangling pair.
+    struct Crusher : Component {
+        void onTriggerEnter(Collider& o) override { engine().destroy(o.gameObject()); }
+    };
+    Stage s;
+    s.trigger->addComponent<Crusher>();
+    s.kinematicCar();
+    s.passThrough(3);
+    s.steps(3);
+    EXPECT_EQ(s.atTrigger->total("enter"), 1);
+    EXPECT_EQ(s.atTrigger->total("stay"), 0) << "a car destroyed on entry stays nowhere";
+    EXPECT_EQ(s.atTrigger->total("exit"), 1);
+}
+
+}  // namespace
