@@ -1,32 +1,76 @@
 #include "engine/assets/AssetSceneSource.h"
 
+#include <filesystem>
+
 #include "engine/assets/Assets.h"
+#include "engine/assets/PrefabCache.h"
+#include "engine/assets/SceneCompiler.h"
+#include "engine/assets/SceneReader.h"
+#include "engine/core/Engine.h"
 
 namespace mp {
 
-class PrefabCache {};
+namespace {
+std::string summary(const ErrorList& errors) {
+    if (errors.size() == 1) return errors.lines()[0];
+    return std::to_string(errors.size()) + " problems:\n" + errors.joined();
+}
+}  // namespace
 
 AssetSceneSource::AssetSceneSource(std::string assetsDir)
     : dir_(std::move(assetsDir)), prefabs_(std::make_unique<PrefabCache>()) {}
 AssetSceneSource::~AssetSceneSource() = default;
 
 std::unique_ptr<PreparedScene> AssetSceneSource::prepare(const std::string& name, std::string& error) {
-    error = dir_ + "/scenes/" + name + ".json: scene loading is not available yet";
-    lastErrors_ = {error};
-    return nullptr;
+    ErrorList errors;
+    const std::string path = dir_ + "/scenes/" + name + ".json";
+    std::unique_ptr<CompiledScene> scene;
+    std::error_code ec;
+    if (!SceneReader::plainName(name)) {
+        errors.addLine("\"" + name + "\" is not a scene name");
+    } else if (!std::filesystem::is_regular_file(path, ec)) {
+        errors.add(path, "", "no such scene file");
+    } else {
+        SceneReader reader(dir_ + "/prefabs", errors);
+        NodeTree tree;
+        if (reader.readScene(path, tree)) {
+            SceneCompiler compiler(reader, errors);
+            scene = compiler.compile(tree, reader.fileIndex(path), true);
+        }
+    }
+    if (!scene || !errors.empty()) {
+        lastErrors_ = errors.lines();
+        error = summary(errors);
+        return nullptr;
+    }
+    lastErrors_.clear();
+    return scene;
 }
 
-GameObject* AssetSceneSource::instantiatePrefab(Engine&, const std::string& prefab, GameObject*, std::string& error) {
-    error = dir_ + "/prefabs/" + prefab + ".json: prefab loading is not available yet";
-    lastErrors_ = {error};
-    return nullptr;
+GameObject* AssetSceneSource::instantiatePrefab(Engine& engine, const std::string& prefab, GameObject* parent,
+                                                std::string& error) {
+    ErrorList errors;
+    auto scene = prefabs_->get(dir_ + "/prefabs", prefab, errors);
+    if (!scene || scene->nodes.empty()) {
+        if (errors.empty()) errors.addLine("prefab \"" + prefab + "\" holds no object");
+        lastErrors_ = errors.lines();
+        error = summary(errors);
+        return nullptr;
+    }
+    lastErrors_.clear();
+    engine.beginBatch();
+    std::vector<GameObject*> roots = scene->instantiateUnder(engine, parent);
+    engine.endBatch();
+    return roots.empty() ? nullptr : roots.front();
 }
 
 GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, GameObject* parent, std::string& error) {
-    error = "prefab \"" + prefab + "\": prefab loading is not available yet";
-    return nullptr;
+    auto* source = dynamic_cast<AssetSceneSource*>(engine.sceneSource());
+    if (!source) {
+        error = "prefab \"" + prefab + "\" cannot be made: the engine does not read scenes from asset files";
+        return nullptr;
+    }
+    return source->instantiatePrefab(engine, prefab, parent, error);
 }
-std::vector<std::string> validateFile(const std::string&) { return {}; }
-std::vector<std::string> validateFolder(const std::string&) { return {}; }
 
 }  // namespace mp

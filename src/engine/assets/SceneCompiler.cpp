@@ -1,0 +1,408 @@
+#include "engine/assets/SceneCompiler.h"
+
+#include <climits>
+
+#include "engine/assets/JsonText.h"
+#include "engine/assets/SceneReader.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+using nlohmann::json;
+using Assign = CompiledScene::Assign;
+
+namespace {
+
+bool intOf(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    } else if (v.is_number_integer()) {
+        auto x = v.get<int64_t>();
+        if (x < INT_MIN || x > INT_MAX) return false;
+    } else {
+        return false;
+    }
+    out = v.get<int>();
+    return true;
+}
+
+bool vecOf(const json& v, size_t minSize, size_t maxSize, float* out) {
+    if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool vec3Of(const json& v, glm::vec3& out) { return vecOf(v, 3, 3, &out.x); }
+
+}  // namespace
+
+SceneCompiler::SceneCompiler(const SceneReader& reader, ErrorList& errors) : reader_(reader), errors_(errors) {}
+SceneCompiler::~SceneCompiler() = default;
+
+void SceneCompiler::fail(const FieldSpec& fs, const std::string& where, const std::string& what) {
+    errors_.add(reader_.fileName(fs.origin.file), fs.origin.path, where + ": " + what);
+}
+
+std::unique_ptr<CompiledScene> SceneCompiler::compile(const NodeTree& tree, int mainFile, bool checkRequired) {
+    const size_t before = errors_.reported();
+    tree_ = &tree;
+    byPath_.clear();
+    byPath_.reserve(tree.size() * 2);
+    for (size_t i = 0; i < tree.size(); ++i) {
+        auto [it, inserted] = byPath_.emplace(tree[i].path, static_cast<int>(i));
+        if (!inserted) it->second = -2;
+    }
+
+    auto out = std::make_unique<CompiledScene>();
+    out->nodes.resize(tree.size());
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const SceneNode& src = tree[i];
+        CompiledScene::Node& dst = out->nodes[i];
+        dst.name = src.name;
+        dst.tag = src.tag;
+        dst.active = src.active;
+        dst.position = src.position;
+        dst.rotation = Transform::fromEuler(src.rotation);
+        dst.scale = src.scale;
+        dst.parent = src.parent;
+        dst.comps.reserve(src.components.size());
+        for (const ComponentSpec& spec : src.components) {
+            CompiledScene::Comp& comp = dst.comps.emplace_back();
+            comp.type = spec.type;
+            comp.enabled = spec.enabled;
+            comp.assigns.reserve(spec.fields.size());
+            for (const FieldSpec& fs : spec.fields) {
+                Assign a;
+                if (compileField(spec, fs, a)) comp.assigns.push_back(std::move(a));
+            }
+            if (!checkRequired) continue;
+            for (const TypeInfo* t = spec.type; t; t = t->base())
+                for (const FieldInfo& f : t->fields) {
+                    if (!f.required) continue;
+                    bool set = false;
+                    for (const FieldSpec& fs : spec.fields) set = set || fs.field == &f;
+                    if (!set)
+                        errors_.add(reader_.fileName(mainFile), src.path,
+                                    spec.type->name + "." + f.name + ": required reference is not set");
+                }
+        }
+    }
+    tree_ = nullptr;
+    if (errors_.reported() != before) return nullptr;
+    return out;
+}
+
+int SceneCompiler::resolve(const std::string& text, const FieldSpec& fs, const std::string& where) {
+    std::string path;
+    std::string shown = "path \"" + text + "\"";
+    if (text == "." || text.rfind("./", 0) == 0) {
+        if (fs.origin.relRoot < 0) {
+            fail(fs, where, shown + " is relative: only a prefab, or the overrides of a prefab instance, may use \"./\"");
+            return -1;
+        }
+        path = (*tree_)[fs.origin.relRoot].path + text.substr(1);
+        shown += " (" + path + ")";
+    } else if (!text.empty() && text[0] == '/') {
+        if (!fs.origin.allowAbsolute) {
+            fail(fs, where, shown + " is absolute, but a prefab cannot know the scene around it: write \"./...\" "
+                            "from the prefab's root");
+            return -1;
+        }
+        path = text;
+    } else {
+        fail(fs, where, shown + " must start with \"/\" (from the scene's top) or \"./\" (from the prefab's root)");
+        return -1;
+    }
+    auto it = byPath_.find(path);
+    if (it == byPath_.end()) {
+        fail(fs, where, shown + " does not exist");
+        return -1;
+    }
+    if (it->second < 0) {
+        fail(fs, where, shown + " is ambiguous: more than one object has that path (rename one of them)");
+        return -1;
+    }
+    return it->second;
+}
+
+bool SceneCompiler::fits(const FieldInfo& field, const TypeInfo& type) {
+    if (!field.accepts) return true;
+    auto it = prototypes_.find(&type);
+    if (it == prototypes_.end()) {
+        std::shared_ptr<Component> made;
+        try {
+            if (type.create) made = type.create();
+        } catch (...) {
+        }
+        it = prototypes_.emplace(&type, std::move(made)).first;
+    }
+    return it->second && field.accepts(it->second.get());
+}
+
+std::string SceneCompiler::wantedTypes(const FieldInfo& field) {
+    if (!field.refTypeName.empty()) return field.refTypeName;
+    std::string names;
+    int count = 0;
+    for (const TypeInfo* t : TypeRegistry::global().all()) {
+        if (!t->create || !fits(field, *t)) continue;
+        if (++count > 4) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + t->name;
+    }
+    return names.empty() ? std::string("(no registered type fits)") : names;
+}
+
+bool SceneCompiler::refTarget(const json& v, const FieldSpec& fs, const std::string& where, bool wantComponent,
+                              CompiledScene::Target& out) {
+    const FieldInfo& f = *fs.field;
+    if (v.is_null()) {
+        if (f.required) {
+            fail(fs, where, "required reference is null");
+            return false;
+        }
+        out = {};
+        return true;
+    }
+    if (!v.is_string()) {
+        fail(fs, where, "expected a path or null, got " + describeJson(v));
+        return false;
+    }
+    const std::string text = v.get<std::string>();
+    int node = resolve(text, fs, where);
+    if (node < 0) return false;
+    out.node = node;
+    if (!wantComponent) return true;
+    const auto& comps = (*tree_)[node].components;
+    for (size_t k = 0; k < comps.size(); ++k)
+        if (fits(f, *comps[k].type)) {
+            out.comp = static_cast<int>(k);
+            return true;
+        }
+    fail(fs, where, "\"" + text + "\" has no component of the type this field takes (" + wantedTypes(f) + ")");
+    return false;
+}
+
+bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs, Assign& out) {
+    const FieldInfo& f = *fs.field;
+    const json& v = *fs.value;
+    const std::string where = comp.type->name + "." + f.name;
+    out.field = &f;
+    out.mode = Assign::Mode::Plain;
+    auto wrong = [&](const char* expected) {
+        fail(fs, where, std::string("expected ") + expected + ", got " + describeJson(v));
+        return false;
+    };
+    auto eachOf = [&](const char* expected, auto&& one) {
+        if (!v.is_array()) return wrong(expected);
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!one(v[i])) {
+                fail(fs, where + "[" + std::to_string(i) + "]",
+                     std::string("expected an element of ") + expected + ", got " + describeJson(v[i]));
+                return false;
+            }
+        return true;
+    };
+    switch (f.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean()) return wrong("true or false");
+            out.value = v.get<bool>();
+            return true;
+        case FieldKind::Int: {
+            int i;
+            if (!intOf(v, i)) return wrong("a whole number");
+            out.value = i;
+            return true;
+        }
+        case FieldKind::Float:
+            if (!v.is_number()) return wrong("a number");
+            out.value = v.get<float>();
+            return true;
+        case FieldKind::String:
+            if (!v.is_string()) return wrong("a text");
+            out.value = v.get<std::string>();
+            return true;
+        case FieldKind::Vec3: {
+            glm::vec3 p;
+            if (!vec3Of(v, p)) return wrong("[x, y, z]");
+            out.value = p;
+            return true;
+        }
+        case FieldKind::Color: {
+            glm::vec4 c(1.0f);
+            if (!vecOf(v, 3, 4, &c.r)) return wrong("[r, g, b] or [r, g, b, a]");
+            out.value = c;
+            return true;
+        }
+        case FieldKind::FloatList: {
+            std::vector<float> list;
+            if (!eachOf("a list of numbers", [&](const json& e) {
+                    if (!e.is_number()) return false;
+                    list.push_back(e.get<float>());
+                    return true;
+                }))
+                return false;
+            out.value = std::move(list);
+            return true;
+        }
+        case FieldKind::IntList: {
+            std::vector<int> list;
+            if (!eachOf("a list of whole numbers", [&](const json& e) {
+                    int i;
+                    if (!intOf(e, i)) return false;
+                    list.push_back(i);
+                    return true;
+                }))
+                return false;
+            out.value = std::move(list);
+            return true;
+        }
+        case FieldKind::Vec3List: {
+            std::vector<glm::vec3> list;
+            if (!eachOf("a list of [x, y, z]", [&](const json& e) {
+                    glm::vec3 p;
+                    if (!vec3Of(e, p)) return false;
+                    list.push_back(p);
+                    return true;
+                }))
+                return false;
+            out.value = std::move(list);
+            return true;
+        }
+        case FieldKind::StringList: {
+            std::vector<std::string> list;
+            if (!eachOf("a list of texts", [&](const json& e) {
+                    if (!e.is_string()) return false;
+                    list.push_back(e.get<std::string>());
+                    return true;
+                }))
+                return false;
+            out.value = std::move(list);
+            return true;
+        }
+        case FieldKind::Object:
+        case FieldKind::Component: {
+            out.mode = Assign::Mode::Ref;
+            out.targets.resize(1);
+            return refTarget(v, fs, where, f.kind == FieldKind::Component, out.targets[0]);
+        }
+        case FieldKind::ObjectList:
+        case FieldKind::ComponentList: {
+            out.mode = Assign::Mode::RefList;
+            if (!v.is_array()) return wrong("a list of paths");
+            bool ok = true;
+            out.targets.resize(v.size());
+            for (size_t i = 0; i < v.size(); ++i)
+                ok = refTarget(v[i], fs, where + "[" + std::to_string(i) + "]", f.kind == FieldKind::ComponentList,
+                               out.targets[i]) && ok;
+            return ok;
+        }
+        case FieldKind::Actions:
+            out.mode = Assign::Mode::Actions;
+            return compileActions(where, fs, out.actions);
+    }
+    return wrong("a value of a kind files cannot hold");
+}
+
+bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs,
+                                   std::vector<CompiledScene::Action>& out) {
+    const json& v = *fs.value;
+    if (!v.is_array()) {
+        fail(fs, where, "expected a list of {\"target\", \"type\", \"op\", \"arg\"}, got " + describeJson(v));
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const json& e = v[i];
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        auto bad = [&](const std::string& what) {
+            fail(fs, at, what);
+            ok = false;
+        };
+        if (!e.is_object()) {
+            bad("expected {\"target\": \"/Path\", \"type\": \"Type\", \"op\": \"operation\"}, got " + describeJson(e));
+            continue;
+        }
+        bool shaped = true;
+        for (auto& [key, val] : e.items())
+            if (key != "target" && key != "type" && key != "op" && key != "arg") {
+                bad("unknown key \"" + key + "\" in an action");
+                shaped = false;
+            }
+        for (const char* key : {"target", "type", "op"}) {
+            auto it = e.find(key);
+            if (it == e.end() || !it->is_string()) {
+                bad(std::string("an action needs \"") + key + "\" as a text");
+                shaped = false;
+            }
+        }
+        if (!shaped) continue;
+        const std::string typeName = e["type"].get<std::string>();
+        const std::string opName = e["op"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::global().find(typeName);
+        if (!type) {
+            bad("unknown type \"" + typeName + "\"");
+            continue;
+        }
+        const OpInfo* op = type->op(opName);
+        if (!op) {
+            bad(typeName + " has no operation \"" + opName + "\"");
+            continue;
+        }
+        CompiledScene::Action act;
+        act.op = op;
+        act.label = typeName + "." + opName;
+        auto arg = e.find("arg");
+        bool hasArg = arg != e.end() && !arg->is_null();
+        if (!hasArg && op->arg != ArgKind::None) {
+            bad(act.label + " needs a " + std::string(argKindName(op->arg)) + " argument");
+            continue;
+        }
+        if (hasArg) {
+            const json& a = *arg;
+            int n;
+            switch (op->arg) {
+                case ArgKind::None: bad(act.label + " takes no argument"); continue;
+                case ArgKind::Bool:
+                    if (a.is_boolean()) act.arg = a.get<bool>();
+                    break;
+                case ArgKind::Int:
+                    if (intOf(a, n)) act.arg = n;
+                    break;
+                case ArgKind::Float:
+                    if (a.is_number()) act.arg = a.get<float>();
+                    break;
+                case ArgKind::String:
+                    if (a.is_string()) act.arg = a.get<std::string>();
+                    break;
+            }
+            if (std::holds_alternative<std::monostate>(act.arg)) {
+                bad(act.label + " takes a " + argKindName(op->arg) + " argument, got " + describeJson(a));
+                continue;
+            }
+        }
+        const std::string target = e["target"].get<std::string>();
+        int node = resolve(target, fs, at);
+        if (node < 0) {
+            ok = false;
+            continue;
+        }
+        const auto& comps = (*tree_)[node].components;
+        act.target.node = node;
+        for (size_t k = 0; k < comps.size() && act.target.comp < 0; ++k)
+            if (comps[k].type->isA(typeName)) act.target.comp = static_cast<int>(k);
+        if (act.target.comp < 0) {
+            bad("\"" + target + "\" has no " + typeName + " component");
+            continue;
+        }
+        out.push_back(std::move(act));
+    }
+    return ok;
+}
+
+}  // namespace mp

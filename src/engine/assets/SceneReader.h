@@ -1,0 +1,61 @@
+#pragma once
+// Turns scene and prefab files into node trees: checks their shape, the component types and field
+// names, expands prefab instances (each prefab file read once) and applies their overrides.
+// Field values stay raw here; SceneCompiler checks them once the whole tree exists.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/ErrorList.h"
+#include "engine/assets/SceneNode.h"
+
+namespace mp {
+
+class SceneReader {
+public:
+    SceneReader(std::string prefabDir, ErrorList& errors);
+    ~SceneReader();
+    SceneReader(const SceneReader&) = delete;
+    SceneReader& operator=(const SceneReader&) = delete;
+
+    // False when the file could not be read or parsed at all; other problems only add messages.
+    bool readScene(const std::string& path, NodeTree& out);
+    // A prefab by name, its root at node 0; read once per reader. Null when it does not exist, cannot
+    // be parsed or includes itself; the message names siteFile and sitePath (the instance) if given.
+    const NodeTree* prefab(const std::string& name, int siteFile = -1, const std::string& sitePath = "");
+
+    const std::string& fileName(int index) const { return files_.at(index); }
+    int fileIndex(const std::string& path);
+    const std::string& prefabDir() const { return prefabDir_; }
+
+    // A prefab or scene name is a plain file name: no folders, nothing hidden.
+    static bool plainName(const std::string& name);
+
+private:
+    struct Context {
+        int file;
+        bool inPrefab;  // reading a prefab file: "./" is its root, absolute paths are not allowed
+    };
+    const nlohmann::json* load(const std::string& path, int& file);
+    void readObject(const nlohmann::json& j, const Context& cx, NodeTree& tree, int parent, const std::string& where);
+    void readInstance(const nlohmann::json& j, const Context& cx, NodeTree& tree, int parent,
+                      const std::string& parentPath);
+    void readComponents(const nlohmann::json& list, const Context& cx, const Origin& origin,
+                        std::vector<ComponentSpec>& out);
+    void overrideComponents(const nlohmann::json& list, const Context& cx, const Origin& origin, SceneNode& node);
+    void readFields(const nlohmann::json& j, const Context& cx, const Origin& origin, ComponentSpec& spec,
+                    bool replace);
+    bool readTransform(const nlohmann::json& j, const Context& cx, const std::string& path, SceneNode& node,
+                       const char* key);
+    void error(const Context& cx, const std::string& path, const std::string& what);
+
+    std::string prefabDir_;
+    ErrorList& errors_;
+    std::vector<std::string> files_;
+    std::vector<std::unique_ptr<nlohmann::json>> docs_;
+    std::map<std::string, std::unique_ptr<NodeTree>> prefabs_;  // null: unusable
+    std::vector<std::string> building_;  // prefabs being read, innermost last, to catch cycles
+};
+
+}  // namespace mp

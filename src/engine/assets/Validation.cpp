@@ -1,0 +1,83 @@
+// Offline checks of scene and prefab files: the same reading and compiling a load does, without
+// creating anything, for the validate tool and the tests over the shipped assets.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/SceneCompiler.h"
+#include "engine/assets/SceneReader.h"
+
+namespace mp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Readers per prefab folder, so each prefab is read and reported once however many files use it.
+class Checker {
+public:
+    void check(const fs::path& file) {
+        const std::string path = file.generic_string();
+        const fs::path folder = file.parent_path();
+        const std::string folderName = folder.filename().string();
+        bool isPrefab = folderName == "prefabs" || (folderName != "scenes" && looksLikePrefab(path));
+        if (isPrefab) {
+            SceneReader& reader = readerFor(folder.generic_string());
+            const NodeTree* tree = reader.prefab(file.stem().string());
+            if (!tree) return;
+            SceneCompiler compiler(reader, errors);
+            compiler.compile(*tree, reader.fileIndex(path), false);
+        } else {
+            fs::path prefabs = folderName == "scenes" ? folder.parent_path() / "prefabs" : folder / "prefabs";
+            SceneReader& reader = readerFor(prefabs.generic_string());
+            NodeTree tree;
+            if (!reader.readScene(path, tree)) return;
+            SceneCompiler compiler(reader, errors);
+            compiler.compile(tree, reader.fileIndex(path), true);
+        }
+    }
+    ErrorList errors;
+
+private:
+    static bool looksLikePrefab(const std::string& path) {
+        std::ifstream in(path);
+        auto doc = nlohmann::json::parse(in, nullptr, false, true);
+        return doc.is_object() && !doc.contains("objects");
+    }
+    SceneReader& readerFor(const std::string& prefabDir) {
+        auto& slot = readers_[prefabDir];
+        if (!slot) slot = std::make_unique<SceneReader>(prefabDir, errors);
+        return *slot;
+    }
+    std::map<std::string, std::unique_ptr<SceneReader>> readers_;
+};
+
+}  // namespace
+
+std::vector<std::string> validateFile(const std::string& path) {
+    Checker checker;
+    checker.check(fs::path(path));
+    return checker.errors.lines();
+}
+
+std::vector<std::string> validateFolder(const std::string& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return {dir + ": no such folder"};
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string parent = p.parent_path().filename().string();
+        if (it->is_regular_file() && p.extension() == ".json" && (parent == "scenes" || parent == "prefabs"))
+            files.push_back(p);
+    }
+    std::sort(files.begin(), files.end());
+    Checker checker;
+    for (const auto& f : files) checker.check(f);
+    return checker.errors.lines();
+}
+
+}  // namespace mp
