@@ -1,0 +1,73 @@
+#pragma once
+// The player's robot on foot: walks and runs where the player points, relative to the camera;
+// jumps; punches what stands in front of it and shoots along its facing. Its death tells the game
+// first (the level fails), then plays out.
+//
+// Controls: arrows/WASD or the hold buttons "forward", "back", "left", "right" (or the gamepad
+// stick) to move; LeftShift or the hold "run" to run; Space or "jump" to jump; F or "attack" to
+// punch; E or "shoot" to shoot. Animator parameters it drives: "walk", "run", "grounded",
+// "attack", "shoot", "dead".
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class Animator;
+class CharacterMotor;
+class Health;
+
+class RobotController : public Component {
+public:
+    ObjectRef cam;                // movement is relative to this view; empty: the "MainCamera", else world axes
+    float walkSpeed = 3.0f;       // m/s
+    float runSpeed = 6.5f;        // m/s
+    float jumpSpeed = 6.8f;       // m/s upward: about 2.3 m of rise, over a 1.5 m block with room to spare
+    float turnSpeed = 540.0f;     // degrees per second toward the way it walks
+    float attackRange = 1.8f;     // m in front
+    float attackDamage = 40.0f;
+    float attackCooldown = 0.6f;  // s
+    float shotRange = 40.0f;      // m
+    float shotDamage = 25.0f;
+    float shotCooldown = 0.35f;   // s
+    bool inputEnabled = true;     // false: scripted (move()/jump() from code), the player's input is ignored
+
+    // Scripted control, for cut-scenes and tests: a wanted direction in world space for this frame
+    // (length up to 1; above 0.75 runs), and the actions.
+    void move(const glm::vec3& direction);
+    void jump();
+    void attack();
+    void shoot();
+    // Death: first the game's hook, then the fall.
+    void die();
+    bool isDead() const { return dead_; }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    static void bind(TypeBuilder<RobotController>& t);
+
+private:
+    glm::vec3 readInput() const;
+    glm::vec3 viewRelative(const glm::vec3& stick) const;
+    void setAnim(const char* name, bool v);
+    bool pressed(bool& last, bool now);
+
+    CharacterMotor* motor_ = nullptr;
+    Health* health_ = nullptr;
+    Animator* anim_ = nullptr;
+    glm::vec3 scripted_{0.0f};
+    long scriptedFrame_ = -10;
+    bool jumpAsked_ = false;
+    bool dead_ = false;
+    float attackTimer_ = 0.0f;
+    float shotTimer_ = 0.0f;
+    float actionPose_ = 0.0f;  // time left on the attack/shoot pose
+    bool lastJump_ = false, lastAttack_ = false, lastShoot_ = false;
+};
+
+}  // namespace mp
