@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "app/Bench.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "app/WindowRunner.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace mp {
 
@@ -21,6 +24,8 @@ int runApp(int argc, char** argv) {
         return 0;
     }
 
+    if (options.bench) return Bench::run(options);
+
     // A script is read and checked whole before the game starts, so a typo costs no run.
     ScenarioScript script;
     if (!options.scenarioPath.empty() && !ScenarioRunner::load(options.scenarioPath, script))
@@ -30,11 +35,22 @@ int runApp(int argc, char** argv) {
     session.open();
     if (!options.scenarioPath.empty()) return ScenarioRunner::run(session, script, options.scenarioPath);
 
+    if (options.headless) {
+        session.startLaunchScene();
+        return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible);
+    }
+    {
+        // The window comes first: the scene's components find the renderer and the UI's drawing ready.
+        WindowRunner window(session);
+        if (window.open()) {
+            if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
+            session.startLaunchScene();
+            return window.run();
+        }
+    }
+    // No display: play on headless at the pace of a real game, so its log can be watched.
+    session.engine().log().info("No window could be opened: running headless in real time (Ctrl+C quits)");
     session.startLaunchScene();
-    if (options.headless) return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible);
-    // Until the window runner is part of the build, a plain launch plays headless at the pace of a
-    // real game so its log can be watched.
-    session.engine().log().info("No window in this build: running headless in real time (Ctrl+C quits)");
     return HeadlessRunner::run(session, HeadlessRunner::Pace::RealTime);
 }
 

@@ -5,9 +5,14 @@
 #include <system_error>
 
 #include "engine/assets/AssetSceneSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Settings.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UISystem.h"
+#include "game/state/GameConstants.h"
 
 namespace mp {
 
@@ -15,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* kFallbackStartScene = "Sandbox";
+const char* kGamePlayScene = "GamePlay";
 }
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
@@ -60,7 +66,14 @@ void GameSession::open() {
     platform.setOffline(options_.offline);
     auto& store = engine_.emplaceService<Store>(engine_.log());
     store.open((fs::path(options_.dataDir) / "store.db").string());
-    engine_.emplaceService<Settings>(engine_.log()).load(options_.settingsPath);
+    auto& settings = engine_.emplaceService<Settings>(engine_.log());
+    settings.load(options_.settingsPath);
+    GameConstants::initialize(settings);
+    engine_.emplaceService<Input>();
+    engine_.emplaceService<PhysicsWorld>();
+    // The sound device is opened by the window runner's caller: headless runs and scenarios stay silent.
+    engine_.emplaceService<AudioSystem>();
+    engine_.emplaceService<UISystem>();
     engine_.setSceneSource(std::make_shared<AssetSceneSource>(options_.assetsDir));
 }
 
@@ -73,8 +86,10 @@ bool GameSession::startScene(const std::string& name) { return engine_.loadScene
 
 bool GameSession::startLaunchScene() {
     if (options_.level > 0) {
-        engine_.log().error("--level " + std::to_string(options_.level) +
-                            ": the gameplay scene is not part of this build yet; starting the start-up scene");
+        GameConstants::activeLevel = options_.level;
+        if (startScene(kGamePlayScene)) return true;
+        engine_.log().error("--level " + std::to_string(options_.level) + ": the gameplay scene did not load; "
+                            "starting the start-up scene instead");
     }
     return startScene(startupSceneName());
 }
