@@ -68,6 +68,22 @@ const char* keyName(Key k) {
     return i < static_cast<size_t>(Key::Count) ? kKeyNames[i] : "?";
 }
 
+bool keyCommand(Input& input, const std::string& name, const std::string& action, std::string& whyNot) {
+    Key k;
+    if (!keyFromName(name, k)) {
+        whyNot = "unknown key '" + name + "'";
+        return false;
+    }
+    if (action == "down") input.keyEvent(k, true);
+    else if (action == "up") input.keyEvent(k, false);
+    else if (action == "tap") input.tapKey(k);
+    else {
+        whyNot = "a key is 'down', 'up' or 'tap', not '" + action + "'";
+        return false;
+    }
+    return true;
+}
+
 void Input::beginFrame(Engine&) {
     down_.fill(false);
     up_.fill(false);

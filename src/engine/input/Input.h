@@ -18,6 +18,11 @@ enum class Key { Escape, Left, Right, Up, Down, W, A, S, D, Space, T, Return, Le
 bool keyFromName(const std::string& name, Key& out);
 const char* keyName(Key k);
 
+class Input;
+// The scenario's "key <Name> down|up|tap": queues the change for the next frame, as a player's key
+// would arrive. Returns false with the reason in whyNot for an unknown key or action.
+bool keyCommand(Input& input, const std::string& keyName, const std::string& action, std::string& whyNot);
+
 class Input : public Service {
 public:
     int order() const override { return -100; }  // first: everything else reads it
