@@ -1,0 +1,115 @@
+// Sound without a sound device: the dummy fallback, voices that keep time silently, the listener.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/EngineFixture.h"
+
+using namespace mp;
+
+namespace {
+
+struct AudioTest : mp::test::EngineFixture, ::testing::Test {
+    AudioSystem& audio = engine.emplaceService<AudioSystem>();
+    GameObject& go = engine.createObject("Speaker");
+};
+
+TEST_F(AudioTest, MissingDeviceFallsBackToSilenceWithOneLogLine) {
+    ::setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    const size_t before = engine.log().size();
+    ASSERT_TRUE(audio.openDevice(engine.log()));
+    EXPECT_EQ(audio.driver(), "dummy");
+    ASSERT_EQ(engine.log().size(), before + 1);
+    EXPECT_TRUE(engine.log().hasPart("Audio: no sound device", before));
+    EXPECT_TRUE(engine.log().hasPart("nosuchdriver", before)) << "the line should say what failed";
+
+    // The game plays on: voices start and end as they would with sound.
+    auto& src = go.addComponent<AudioSource>();
+    src.clip = "click";
+    src.play();
+    EXPECT_TRUE(src.isPlaying());
+    seconds(0.2);
+    EXPECT_FALSE(src.isPlaying());
+    audio.closeDevice();
+    EXPECT_EQ(engine.log().size(), before + 1);
+}
+
+TEST_F(AudioTest, VoicesWithoutADeviceKeepTheClipsTiming) {
+    auto& once = go.addComponent<AudioSource>();
+    once.clip = "crash";
+    auto& looped = go.addComponent<AudioSource>();
+    looped.clip = "siren";
+    looped.loop = true;
+    once.play();
+    looped.play();
+    frames(1);
+    EXPECT_TRUE(once.isPlaying());
+    seconds(audio.clips().duration("crash") + 0.1);
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_TRUE(looped.isPlaying());
+    looped.stop();
+    EXPECT_FALSE(looped.isPlaying());
+
+    looped.play();
+    go.setActive(false);  // a hidden source falls silent
+    EXPECT_FALSE(looped.isPlaying());
+}
+
+TEST_F(AudioTest, PlayOnAwakeAndUnknownClips) {
+    GameObject& music = engine.createObject("Music");
+    music.setActive(false);
+    auto& m = music.addComponent<AudioSource>();
+    m.clip = "music";
+    m.loop = true;
+    m.playOnAwake = true;
+    EXPECT_FALSE(m.isPlaying());
+    music.setActive(true);
+    EXPECT_TRUE(m.isPlaying());
+
+    auto& bad = go.addComponent<AudioSource>();
+    bad.clip = "trumpet";
+    bad.play();
+    EXPECT_FALSE(bad.isPlaying());
+    EXPECT_TRUE(engine.log().has("Audio: /Speaker has no clip named 'trumpet'"));
+}
+
+TEST_F(AudioTest, DisablingTheListenerSilencesTheGame) {
+    frames(1);
+    EXPECT_TRUE(audio.listening()) << "a scene without a listener is still heard";
+    auto& ears = go.addComponent<AudioListener>();
+    frames(1);
+    EXPECT_TRUE(audio.listening());
+    ears.setEnabled(false);
+    frames(1);
+    EXPECT_FALSE(audio.listening());
+    ears.setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(audio.listening());
+    go.setActive(false);
+    frames(1);
+    EXPECT_FALSE(audio.listening());
+    engine.destroy(go);
+    frames(1);
+    EXPECT_TRUE(audio.listening());
+}
+
+TEST(AudioClips, EveryClipIsGeneratedAndAudible) {
+    AudioClips clips(22050);
+    for (const std::string& name : AudioClips::names()) {
+        ASSERT_TRUE(clips.has(name)) << name;
+        const auto& s = clips.samples(name);
+        ASSERT_FALSE(s.empty()) << name;
+        double energy = 0.0;
+        for (short v : s) energy += double(v) * v;
+        EXPECT_GT(std::sqrt(energy / s.size()), 500.0) << name << " is too quiet to hear";
+    }
+    EXPECT_FALSE(clips.has("trumpet"));
+    EXPECT_NEAR(clips.duration("music"), 8.0f, 0.01f);
+}
+
+}  // namespace
