@@ -1,0 +1,64 @@
+#include "GameplayFixture.h"
+#include "game/gameplay/UserHealth.h"
+
+using namespace mp;
+using namespace mp::test;
+
+namespace {
+
+struct Screen : GameplayFixture {
+    Animator& anim() { return *fader().gameObject().getComponent<Animator>(); }
+};
+
+}  // namespace
+
+TEST_F(Screen, OverlappingFadesEachComeBackOnTheirOwnTime) {
+    startLevel(9);
+    fader().startFade();
+    EXPECT_TRUE(fader().transform().child(0).gameObject().activeSelf());
+    EXPECT_TRUE(anim().getBool("start"));
+    EXPECT_FALSE(anim().getBool("resume"));
+    seconds(1.0);
+    fader().startFade();
+    seconds(1.45);  // 2.45 s after the first
+    EXPECT_FALSE(anim().getBool("resume"));
+    seconds(0.1);  // 2.55 s after the first: its way back runs though the second has 1 s to go
+    EXPECT_TRUE(anim().getBool("resume"));
+    EXPECT_FALSE(anim().getBool("start"));
+    fader().startFade();  // a third, to see the second's way back land 2.5 s after it
+    seconds(0.9);        // 3.45 s after the second
+    EXPECT_FALSE(anim().getBool("resume"));
+    seconds(0.1);
+    EXPECT_TRUE(anim().getBool("resume"));
+}
+
+TEST_F(Screen, FadeInLastsTheFadersTimeWhateverItIsAsked) {
+    startLevel(9);
+    fader().transitionTime = 1.0f;
+    gpm().fadeIn(10.0f);
+    seconds(1.05);
+    EXPECT_TRUE(anim().getBool("resume"));
+}
+
+TEST_F(Screen, HealthHidesTheSegmentOfTheCurrentCount) {
+    Engine& e = engine;
+    GameObject& bar = e.createObject("Health");
+    auto& h = bar.addComponent<UserHealth>();
+    ObjectRef* seg[] = {&h.health1, &h.health2, &h.health3, &h.health4, &h.health5};
+    for (int i = 0; i < 5; ++i) *seg[i] = &e.createObject("H" + std::to_string(i + 1), &bar);
+    auto shown = [&] {
+        std::string s;
+        for (auto* r : seg) s += (*r)->activeSelf() ? '1' : '0';
+        return s;
+    };
+    struct Step {
+        int hits;
+        const char* after;
+    };
+    for (Step st : {Step{0, "11111"}, Step{1, "11110"}, Step{3, "11010"}, Step{6, "11010"}, Step{-1, "11010"},
+                    Step{5, "01010"}, Step{4, "00010"}}) {
+        GameConstants::hitCount = st.hits;
+        h.changeHealth();
+        EXPECT_EQ(shown(), st.after) << st.hits;
+    }
+}
