@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Store.h"
@@ -15,6 +16,7 @@
 #include "game/state/Analytics.h"
 #include "game/state/GameConstants.h"
 #include "game/state/NuvoAdHandler.h"
+#include "packages/vehicle/CarSettings.h"
 
 namespace mp {
 
@@ -97,7 +99,7 @@ MP_REGISTER_COMPONENT(GamePlayManager)
 // --- small helpers --------------------------------------------------------------------------------
 
 void GamePlayManager::playClick() {
-    if (Component* s = BtnSound.get()) callByName(*s, "play", nullptr);
+    if (AudioSource* s = BtnSound.get()) s->play();
 }
 
 void GamePlayManager::setListener(bool enabled) {
@@ -110,9 +112,8 @@ void GamePlayManager::setTimeScale(float s) { engine().time().timeScale = s; }
 
 void GamePlayManager::awake() {
     GameObject* music = engine().findWithTag("Music");
-    Component* source = music ? music->getComponentByTypeName("AudioSource") : nullptr;
-    const FieldInfo* volume = source ? source->typeInfo()->field("volume") : nullptr;
-    if (volume) volume->set(source, Value(0.3f));
+    AudioSource* source = music ? music->getComponent<AudioSource>() : nullptr;
+    if (source) source->volume = 0.3f;
     else engine().log().info("GamePlayManager: no music playing to turn down");
 }
 
@@ -402,9 +403,11 @@ void GamePlayManager::toggleSiren() {
 void GamePlayManager::changeControls() {
     Image* image = changeControlsBtn ? changeControlsBtn->getComponent<Image>() : nullptr;
     if (steeringCheck) {
+        CarSettings::steeringWheel = true;
         steeringCheck = false;
         if (image) image->sprite = ButtonBtn;
     } else {
+        CarSettings::steeringWheel = false;
         steeringCheck = true;
         if (image) image->sprite = steeringBtn;
     }

@@ -48,9 +48,8 @@ public:
     ObjectRef changeControlsBtn;
     std::string steeringBtn;  // sprite shown on changeControlsBtn once the wheel is off
     std::string ButtonBtn;    // sprite shown on changeControlsBtn once the wheel is on
-    // Audio sources, reached by name until the audio component is linked in.
-    Ref<Component> BtnSound;
-    Ref<Component> crashSound;
+    Ref<AudioSource> BtnSound;
+    Ref<AudioSource> crashSound;
     Ref<AudioListener> listener;
     bool updateCheck = true;
     int startCount = 1;

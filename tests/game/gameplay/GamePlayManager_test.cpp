@@ -1,4 +1,5 @@
 #include "GameplayFixture.h"
+#include "packages/vehicle/CarSettings.h"
 
 using namespace mp;
 using namespace mp::test;
@@ -163,6 +164,7 @@ TEST_F(Manager, PauseStopsTimeAndResumeKeepsPauseCheckForAMoment) {
     startLevel(2);
     auto& m = gpm();
     m.pauseGame();
+    EXPECT_TRUE(m.BtnSound->isPlaying());
     EXPECT_EQ(engine.time().timeScale, 0.0f);
     EXPECT_TRUE(GameConstants::pauseCheck);
     EXPECT_FALSE(m.listener->enabled());
@@ -330,9 +332,12 @@ TEST_F(Manager, SirenSteeringAndPanelToggles) {
     EXPECT_TRUE(active(m.siren));
 
     auto* image = m.changeControlsBtn->getComponent<Image>();
-    m.changeControls();
+    CarSettings::steeringWheel = true;
+    m.changeControls();  // the first switch turns the wheel off
+    EXPECT_FALSE(CarSettings::steeringWheel);
     EXPECT_EQ(image->sprite, m.steeringBtn);
     m.changeControls();
+    EXPECT_TRUE(CarSettings::steeringWheel);
     EXPECT_EQ(image->sprite, m.ButtonBtn);
 
     m.GameOver();
@@ -356,4 +361,14 @@ TEST_F(Manager, SirenSteeringAndPanelToggles) {
     m.toggleComplatePanel(false);
     EXPECT_FALSE(active(m.levelCompletePanel));
     EXPECT_EQ(engine.time().timeScale, 1.0f);
+}
+
+TEST_F(Manager, TheMusicIsTurnedDownAsTheSceneIsCreated) {
+    GameObject& music = engine.createObject("Music");
+    music.tag = "Music";
+    engine.dontDestroyOnLoad(music);
+    auto& source = music.addComponent<AudioSource>();
+    source.volume = 1.0f;
+    startLevel(1);
+    EXPECT_FLOAT_EQ(source.volume, 0.3f);
 }

@@ -8,6 +8,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Store.h"
@@ -63,6 +65,7 @@ struct GameplayFixture : EngineFixture, ::testing::Test {
         platform = &engine.emplaceService<Platform>(engine.log());
         platform->urlSink = [](const std::string&) {};
         analytics = &engine.emplaceService<AnalyticsSdk>(engine.log(), dir.string());
+        engine.emplaceService<AudioSystem>();  // no device: voices keep time silently
         scenes->scenes["GamePlay"] = [](Engine& e) { buildGamePlay(e); };
         scenes->scenes["MainMenu"] = [](Engine& e) { e.createObject("MenuRoot"); };
         engine.setSceneSource(scenes);
@@ -103,6 +106,9 @@ struct GameplayFixture : EngineFixture, ::testing::Test {
         GameObject& root = make(e, "GamePlay", nullptr);
         GameObject& managerObj = make(e, "Manager", &root);
         auto& m = managerObj.addComponent<GamePlayManager>();
+        auto& click = managerObj.addComponent<AudioSource>();
+        click.clip = "click";
+        m.BtnSound = &click;
         auto& lmc = make(e, "LevelManager", &root).addComponent<LevelManager>();
         lmc.gpm = &m;
 
