@@ -1,0 +1,131 @@
+// The UI drawn for real into an offscreen GL context (no display needed), read back by pixel.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <stb_image_write.h>
+#include <vector>
+
+#include "UiFixture.h"
+
+using namespace mp;
+using mp::test::UiFixture;
+
+namespace {
+
+class OffscreenGL {
+public:
+    OffscreenGL(int w, int h) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        window_ = SDL_CreateWindow("ui", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) ctx_ = SDL_GL_CreateContext(window_);
+        if (ctx_) SDL_GL_MakeCurrent(window_, ctx_);
+    }
+    ~OffscreenGL() {
+        if (ctx_) SDL_GL_DeleteContext(ctx_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return ctx_ != nullptr; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext ctx_ = nullptr;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Pixel at window coordinates (origin top-left).
+Rgb pixel(int x, int y, int h) {
+    unsigned char p[4] = {};
+    glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40; }
+
+TEST(UiDrawing, FillsShapesTextAndPressedLookReachTheScreen) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiFixture f;
+    f.ui.setScreenSize(W, H);
+    ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+
+    f.panel(f.canvas, "Back").getComponent<Image>()->color = {0, 0, 1, 1};
+    Image& half = *f.panel(f.canvas, "Bar").getComponent<Image>();
+    half.color = {1, 0, 0, 1};
+    half.fillMethod = "horizontal";
+    half.setFillAmount(0.5f);
+
+    // A ring a quarter and a bit full, in the middle: drawn at the right, not at the left.
+    GameObject& ringGo = f.element(f.canvas, "Ring", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    auto& ring = ringGo.addComponent<Image>();
+    ring.sprite = "ring";
+    ring.color = {0, 1, 0, 1};
+    ring.fillMethod = "radial";
+    ring.setFillAmount(0.3f);
+
+    GameObject& labelGo = f.element(f.canvas, "Label", {0, 1}, {0, 1}, {20, -20}, {400, 60});
+    labelGo.getComponent<RectTransform>()->pivot = {0, 1, 0};
+    auto& label = labelGo.addComponent<Text>();
+    label.text = "MISSION COMPLETE";
+    label.fontSize = 48;
+    label.color = {1, 1, 1, 1};
+    label.alignment = "upper left";
+
+    Button& b = f.button(f.canvas, "Go", 0, {0, -120});  // white, below the ring
+    GameObject& missing = f.element(f.canvas, "Broken", {1, 0}, {1, 0}, {-40, 40}, {40, 40});
+    missing.addComponent<Image>().sprite = "ui/no-such-sprite.png";
+
+    auto drawFrame = [&] {
+        glViewport(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        f.frames(1);
+        glFinish();
+    };
+    drawFrame();
+
+    const float s = f.canvas.getComponent<Canvas>()->scaleFactor();  // 0.5 at 640x360
+    EXPECT_TRUE(near(pixel(W / 4, H - 20, H), {255, 0, 0})) << "left half filled red";
+    EXPECT_TRUE(near(pixel(3 * W / 4, H - 20, H), {0, 0, 255})) << "right half shows the blue beneath";
+    const int ringR = int(100 * s);
+    EXPECT_TRUE(near(pixel(W / 2 + ringR - 3, H / 2, H), {0, 255, 0})) << "ring drawn at three o'clock";
+    EXPECT_FALSE(near(pixel(W / 2 - ringR + 3, H / 2, H), {0, 255, 0})) << "ring not drawn at nine o'clock";
+
+    int bright = 0;
+    for (int y = 12; y < 40; ++y)
+        for (int x = 12; x < 200; ++x) bright += pixel(x, y, H).r > 200 && pixel(x, y, H).b > 200;
+    EXPECT_GT(bright, 50) << "the label's glyphs are drawn";
+
+    const glm::ivec2 bc = glm::ivec2(b.gameObject().getComponent<Image>()->screenRect().centre());
+    EXPECT_TRUE(near(pixel(bc.x, bc.y, H), {255, 255, 255}));
+    f.input.mouseMove(glm::vec2(bc), {0, 0});
+    f.input.mouseButtonEvent(0, true);
+    drawFrame();
+    EXPECT_TRUE(near(pixel(bc.x, bc.y, H), {199, 199, 199})) << "pressed look darkens the button";
+
+    EXPECT_TRUE(f.engine.log().hasPart("UI: cannot load sprite " MP_SOURCE_DIR "/assets/ui/no-such-sprite.png"));
+    int reports = 0;
+    for (const auto& line : f.engine.log().lines()) reports += line.text.find("no-such-sprite") != std::string::npos;
+    EXPECT_EQ(reports, 1) << "a missing sprite is reported once, not every frame";
+    if (const char* dump = std::getenv("MP_UI_DUMP")) {
+        std::vector<unsigned char> rgba(W * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> flipped(rgba.size());
+        for (int y = 0; y < H; ++y) std::copy_n(&rgba[(H - 1 - y) * W * 4], W * 4, &flipped[y * W * 4]);
+        stbi_write_png(dump, W, H, 4, flipped.data(), W * 4);
+    }
+    f.ui.shutdownDrawing();
+}
+
+}  // namespace
