@@ -38,6 +38,11 @@ bool vecOf(const json& v, size_t minSize, size_t maxSize, float* out) {
 
 bool vec3Of(const json& v, glm::vec3& out) { return vecOf(v, 3, 3, &out.x); }
 
+std::string withArticle(ArgKind k) {
+    std::string name = argKindName(k);
+    return (k == ArgKind::Int ? "an " : "a ") + name;
+}
+
 }  // namespace
 
 SceneCompiler::SceneCompiler(const SceneReader& reader, ErrorList& errors) : reader_(reader), errors_(errors) {}
@@ -198,12 +203,12 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         fail(fs, where, std::string("expected ") + expected + ", got " + describeJson(v));
         return false;
     };
-    auto eachOf = [&](const char* expected, auto&& one) {
-        if (!v.is_array()) return wrong(expected);
+    auto eachOf = [&](const char* list, const char* element, auto&& one) {
+        if (!v.is_array()) return wrong(list);
         for (size_t i = 0; i < v.size(); ++i)
             if (!one(v[i])) {
                 fail(fs, where + "[" + std::to_string(i) + "]",
-                     std::string("expected an element of ") + expected + ", got " + describeJson(v[i]));
+                     std::string("expected ") + element + ", got " + describeJson(v[i]));
                 return false;
             }
         return true;
@@ -241,7 +246,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::FloatList: {
             std::vector<float> list;
-            if (!eachOf("a list of numbers", [&](const json& e) {
+            if (!eachOf("a list of numbers", "a number", [&](const json& e) {
                     if (!e.is_number()) return false;
                     list.push_back(e.get<float>());
                     return true;
@@ -252,7 +257,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::IntList: {
             std::vector<int> list;
-            if (!eachOf("a list of whole numbers", [&](const json& e) {
+            if (!eachOf("a list of whole numbers", "a whole number", [&](const json& e) {
                     int i;
                     if (!intOf(e, i)) return false;
                     list.push_back(i);
@@ -264,7 +269,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::Vec3List: {
             std::vector<glm::vec3> list;
-            if (!eachOf("a list of [x, y, z]", [&](const json& e) {
+            if (!eachOf("a list of [x, y, z]", "[x, y, z]", [&](const json& e) {
                     glm::vec3 p;
                     if (!vec3Of(e, p)) return false;
                     list.push_back(p);
@@ -276,7 +281,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::StringList: {
             std::vector<std::string> list;
-            if (!eachOf("a list of texts", [&](const json& e) {
+            if (!eachOf("a list of texts", "a text", [&](const json& e) {
                     if (!e.is_string()) return false;
                     list.push_back(e.get<std::string>());
                     return true;
@@ -360,7 +365,7 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
         auto arg = e.find("arg");
         bool hasArg = arg != e.end() && !arg->is_null();
         if (!hasArg && op->arg != ArgKind::None) {
-            bad(act.label + " needs a " + std::string(argKindName(op->arg)) + " argument");
+            bad(act.label + " needs " + withArticle(op->arg) + " argument");
             continue;
         }
         if (hasArg) {
@@ -382,7 +387,7 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
                     break;
             }
             if (std::holds_alternative<std::monostate>(act.arg)) {
-                bad(act.label + " takes a " + argKindName(op->arg) + " argument, got " + describeJson(a));
+                bad(act.label + " takes " + withArticle(op->arg) + " argument, got " + describeJson(a));
                 continue;
             }
         }

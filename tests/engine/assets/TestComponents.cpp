@@ -1,0 +1,42 @@
+#include "TestComponents.h"
+
+namespace mp::test {
+
+void TestProbe::bind(TypeBuilder<TestProbe>& t) {
+    t.field("total", &TestProbe::total);
+    t.op("ping", &TestProbe::ping);
+    t.op("add", &TestProbe::add);
+    t.op("setFlag", &TestProbe::setFlag);
+    t.op("say", &TestProbe::say);
+}
+
+void TestSpecialProbe::bind(TypeBuilder<TestSpecialProbe>& t) { t.base("TestProbe"); }
+
+void TestHolder::bind(TypeBuilder<TestHolder>& t) {
+    t.field("b", &TestHolder::b);
+    t.field("i", &TestHolder::i);
+    t.field("f", &TestHolder::f);
+    t.field("s", &TestHolder::s);
+    t.field("v", &TestHolder::v);
+    t.field("c", &TestHolder::c);
+    t.field("c4", &TestHolder::c4);
+    t.field("obj", &TestHolder::obj);
+    t.field("probe", &TestHolder::probe);
+    t.field("objs", &TestHolder::objs);
+    t.field("probes", &TestHolder::probes);
+    t.field("fl", &TestHolder::fl);
+    t.field("il", &TestHolder::il);
+    t.field("vl", &TestHolder::vl);
+    t.field("sl", &TestHolder::sl);
+    t.field("onClick", &TestHolder::onClick);
+}
+
+void TestNeedy::bind(TypeBuilder<TestNeedy>& t) { t.field("must", &TestNeedy::must, true); }
+
+MP_REGISTER_COMPONENT(TestProbe)
+MP_REGISTER_COMPONENT(TestSpecialProbe)
+MP_REGISTER_COMPONENT(TestHolder)
+MP_REGISTER_COMPONENT(TestNeedy)
+MP_REGISTER_ABSTRACT(TestAbstract)
+
+}  // namespace mp::test
