@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 
+#include "sdk/analytics/AnalyticsSdk.h"
+
 namespace mp {
 
 namespace {
@@ -95,6 +97,31 @@ std::string AnalyticsReport::levelTable(const std::vector<AnalyticsEvent>& event
     }
     if (rows.empty()) out += "(no level played yet)\n";
     return out;
+}
+
+int AnalyticsReport::print(const std::string& dataDir, bool dumpAll) {
+    std::vector<AnalyticsEvent> events;
+    std::string error;
+    const std::string path = (std::filesystem::path(dataDir) / AnalyticsSdk::kFileName).string();
+    if (!load(path, events, error)) {
+        std::fprintf(stderr, "analytics: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string text = dumpAll ? dump(events) : levelTable(events);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+std::string AnalyticsReport::expect(const AnalyticsSdk* sdk, const std::string& canonical) {
+    if (!sdk) return "the game has no analytics SDK";
+    if (sdk->has(canonical)) return {};
+    const auto& events = sdk->events();
+    if (events.empty()) return "no analytics event was sent";
+    std::string seen;
+    const size_t from = events.size() > 5 ? events.size() - 5 : 0;
+    for (size_t i = from; i < events.size(); ++i) seen += (seen.empty() ? "" : " | ") + events[i].canonical();
+    return "not sent; the last events were: " + seen;
 }
 
 }  // namespace mp

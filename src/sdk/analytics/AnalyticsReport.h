@@ -8,6 +8,8 @@
 
 namespace mp {
 
+class AnalyticsSdk;
+
 class AnalyticsReport {
 public:
     // Every stored event, oldest first. False with `error` set when the file is missing or unreadable.
@@ -18,6 +20,13 @@ public:
     //   level  starts  completions  failures
     //       1       3            1         2
     static std::string levelTable(const std::vector<AnalyticsEvent>& events);
+
+    // For the command line: prints the level table (or, with dump, every event) of
+    // <dataDir>/analytics.db to stdout and returns 0; a missing or unreadable file is one line on
+    // stderr and 1.
+    static int print(const std::string& dataDir, bool dump);
+    // For scenarios: empty when this run's SDK took an event of that canonical form, else why not.
+    static std::string expect(const AnalyticsSdk* sdk, const std::string& canonical);
 };
 
 }  // namespace mp

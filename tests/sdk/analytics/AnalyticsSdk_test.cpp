@@ -156,3 +156,13 @@ TEST(AnalyticsReportLoad, AMissingDatabaseIsAClearError) {
     EXPECT_FALSE(AnalyticsReport::load("/nonexistent/analytics.db", out, error));
     EXPECT_NE(error.find("/nonexistent/analytics.db"), std::string::npos);
 }
+
+TEST_F(AnalyticsDir, ExpectationsSayWhatWasSentInstead) {
+    AnalyticsSdk sdk(log, "");
+    EXPECT_EQ(AnalyticsReport::expect(nullptr, "session end"), "the game has no analytics SDK");
+    EXPECT_EQ(AnalyticsReport::expect(&sdk, "session end"), "no analytics event was sent");
+    sdk.addDesignEvent("LevelStart:levelNumber:1");
+    EXPECT_EQ(AnalyticsReport::expect(&sdk, "design LevelStart:levelNumber:1"), "");
+    EXPECT_EQ(AnalyticsReport::expect(&sdk, "design LevelStart:levelNumber:2"),
+              "not sent; the last events were: design LevelStart:levelNumber:1");
+}
