@@ -314,9 +314,9 @@ void Renderer::render(Engine& engine) {
         if (fade <= 0.0f || height < -0.5f) continue;
         glm::vec3 fwd = t.forward();
         float yaw = std::atan2(fwd.x, fwd.z);
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, ground + 0.02f, p.z)) *
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, ground + 0.04f, p.z)) *
                       glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
-                      glm::scale(glm::mat4(1.0f), glm::vec3(s->width * 1.3f, 1.0f, s->length * 1.3f));
+                      glm::scale(glm::mat4(1.0f), glm::vec3(s->width * 1.7f, 1.0f, s->length * 1.45f));
         im.shadows.push_back({m, glm::vec4(0, 0, 0, s->opacity * fade), glm::vec4(0.0f)});
     }
     stats_.shadows = static_cast<int>(im.shadows.size());

@@ -116,7 +116,7 @@ flat in float vAlpha;
 out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r));
+    float a = vAlpha * (1.0 - smoothstep(0.55, 1.0, r));
     fragColor = vec4(0.05, 0.06, 0.09, a);
 }
 )";

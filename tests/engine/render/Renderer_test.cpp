@@ -1,0 +1,187 @@
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "OffscreenGl.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+
+namespace mp::test {
+namespace {
+
+Material colour(float r, float g, float b) { return Material::fromColor({r, g, b, 1.0f}); }
+
+GameObject& shape(Engine& e, const std::string& name, const std::string& mesh, glm::vec3 pos, glm::vec3 scale,
+                  Material m) {
+    auto& go = e.createObject(name);
+    go.transform().localPosition = pos;
+    go.transform().localScale = scale;
+    auto& r = go.addComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.setMaterial(m);
+    return go;
+}
+
+// Grass, a grey road running away from the viewer, a red car on it and a camera behind the car.
+Camera& street(Engine& e) {
+    shape(e, "Grass", "box", {0, -0.5f, 40}, {200, 1, 200}, colour(0.40f, 0.65f, 0.30f));
+    shape(e, "Road", "box", {0, 0.01f, 40}, {8, 0.02f, 200}, colour(0.25f, 0.26f, 0.28f));
+    auto& car = shape(e, "Car", "roundedBox", {0, 0.6f, 8}, {1.8f, 0.9f, 3.6f}, colour(0.85f, 0.12f, 0.10f));
+    auto& shadow = car.addComponent<BlobShadow>();
+    shadow.width = 1.8f;
+    shadow.length = 3.6f;
+    auto& cam = e.createObject("Camera");
+    cam.transform().localPosition = {0, 3.0f, 0};
+    cam.transform().setLocalEulerAngles({12, 0, 0});
+    auto& sun = e.createObject("Sun");
+    sun.transform().setLocalEulerAngles({50, -30, 0});
+    sun.addComponent<Light>();
+    return cam.addComponent<Camera>();
+}
+
+// MP_KEEP_SHOTS=DIR keeps a PNG of what a test saw, to look at.
+void keep(Renderer& r, const std::string& name) {
+    if (const char* dir = std::getenv("MP_KEEP_SHOTS")) r.screenshot(std::string(dir) + "/" + name + ".png");
+}
+
+bool reddish(glm::ivec3 c) { return c.r > 120 && c.r > c.g * 2 && c.r > c.b * 2; }
+bool greyish(glm::ivec3 c) {
+    return c.r > 30 && c.r < 140 && std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 25;
+}
+bool skyish(glm::ivec3 c) { return c.b > 150 && c.b > c.r + 20; }
+
+TEST_F(RenderFixture, StreetShowsSkyRoadAndCarWhereTheCameraLooks) {
+    Camera& cam = street(engine);
+    frame();
+    keep(*renderer, "street");
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 360);
+    EXPECT_TRUE(skyish(pixel(px, w, w / 2, 10))) << "top centre should be sky";
+    EXPECT_TRUE(skyish(pixel(px, w, 20, 20)));
+    // Where the car's centre lands on screen must be the car's red.
+    glm::vec3 carOnScreen = cam.worldToScreenPoint({0, 0.6f, 8}, w, h);
+    ASSERT_GT(carOnScreen.z, 0.0f);
+    EXPECT_TRUE(reddish(pixel(px, w, int(carOnScreen.x), int(carOnScreen.y))));
+    // The road in front of the car, clear of its shadow.
+    glm::vec3 roadOnScreen = cam.worldToScreenPoint({0, 0.02f, 4.0f}, w, h);
+    EXPECT_TRUE(greyish(pixel(px, w, int(roadOnScreen.x), int(roadOnScreen.y))));
+    EXPECT_EQ(renderer->stats().shadows, 1);
+    EXPECT_GE(renderer->stats().objects, 3);
+}
+
+TEST_F(RenderFixture, BlobShadowDarkensTheGroundUnderTheCarAndFadesWithHeight) {
+    Camera& cam = street(engine);
+    GameObject* car = engine.findByPath("/Car");
+    ASSERT_NE(car, nullptr);
+    car->transform().localPosition = {0, 0.6f, 8};
+    // Look straight down so the road beside the car is in view.
+    cam.transform().localPosition = {0, 14, 8};
+    cam.transform().setLocalEulerAngles({90, 0, 0});
+    frame();
+    keep(*renderer, "shadow");
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    glm::vec3 beside = cam.worldToScreenPoint({1.15f, 0.02f, 8.0f}, w, h);
+    glm::vec3 far = cam.worldToScreenPoint({3.6f, 0.02f, 4.0f}, w, h);
+    int shaded = pixel(px, w, int(beside.x), int(beside.y)).r;
+    int open = pixel(px, w, int(far.x), int(far.y)).r;
+    EXPECT_LT(shaded + 8, open) << "the ground next to the car should be darker";
+
+    car->transform().localPosition = {0, 20, 8};  // far above: no shade left
+    frame();
+    EXPECT_EQ(renderer->stats().shadows, 0);
+}
+
+TEST_F(RenderFixture, HighestDepthEnabledCameraDrawsTheWorld) {
+    Camera& low = street(engine);
+    // A second camera of higher depth looking straight up sees only sky.
+    auto& up = engine.createObject("SkyCam");
+    up.transform().localPosition = {0, 2, 0};
+    up.transform().setLocalEulerAngles({-90, 0, 0});
+    Camera& high = up.addComponent<Camera>();
+    high.depth = 5;
+    low.depth = 1;
+    auto carPixel = [&] {
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->readPixels(px, w, h));
+        glm::vec3 p = low.worldToScreenPoint({0, 0.6f, 8}, w, h);
+        return pixel(px, w, int(p.x), int(p.y));
+    };
+    frame();
+    EXPECT_EQ(Camera::current(engine), &high);
+    EXPECT_TRUE(skyish(carPixel()));
+
+    high.setEnabled(false);
+    frame();
+    EXPECT_EQ(Camera::current(engine), &low);
+    EXPECT_TRUE(reddish(carPixel()));
+
+    high.setEnabled(true);
+    up.setActive(false);
+    frame();
+    EXPECT_EQ(Camera::current(engine), &low);
+}
+
+TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
+    street(engine);
+    for (int i = 0; i < 50; ++i) shape(engine, "Behind", "box", {0, 1, -20.0f - i}, {1, 1, 1}, colour(1, 1, 1));
+    frame();
+    EXPECT_GE(renderer->stats().culled, 50);
+}
+
+TEST_F(RenderFixture, ScreenshotWritesThePngOfTheLastFrame) {
+    auto dir = std::filesystem::temp_directory_path() / ("mp-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "street.png").string();
+
+    EXPECT_FALSE(renderer->screenshot(path)) << "nothing drawn yet";
+    EXPECT_TRUE(engine.log().hasPart("no frame has been drawn"));
+
+    street(engine);
+    frame();
+    ASSERT_TRUE(renderer->screenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    glm::ivec3 top{data[(10 * w + w / 2) * 3], data[(10 * w + w / 2) * 3 + 1], data[(10 * w + w / 2) * 3 + 2]};
+    EXPECT_TRUE(skyish(top));
+    stbi_image_free(data);
+
+    EXPECT_FALSE(renderer->screenshot((dir / "no-such-dir" / "x.png").string()));
+    EXPECT_TRUE(engine.log().hasPart("could not be written"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderFixture, NoCameraDrawsTheHorizonColourAndSaysSoOnce) {
+    auto& s = engine.createObject("Settings").addComponent<RenderSettings>();
+    s.skyHorizonColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    frame();
+    frame();
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    EXPECT_EQ(pixel(px, w, 5, 5), glm::ivec3(255, 0, 0));
+    EXPECT_EQ(engine.log().count("Renderer: no enabled camera in the scene; drawing the sky colour only"), 1u);
+}
+
+TEST_F(RenderFixture, UnknownMeshIsLoggedAndDrawsNothing) {
+    street(engine);
+    shape(engine, "Odd", "teapot", {0, 1, 10}, {1, 1, 1}, colour(1, 1, 1));
+    frame();
+    EXPECT_TRUE(engine.log().hasPart("unknown mesh 'teapot'"));
+}
+
+}  // namespace
+}  // namespace mp::test
