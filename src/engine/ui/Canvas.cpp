@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/ui/UISystem.h"
+
 namespace mp {
 
 float Canvas::scaleFor(float windowWidth, float windowHeight) const {
@@ -14,6 +17,10 @@ float Canvas::scaleFor(float windowWidth, float windowHeight) const {
     // Blending in log space keeps a window twice as wide and half as tall at scale 1.
     const float s = std::exp2(wFit + (hFit - wFit) * match);
     return std::max(s, minScale);
+}
+
+void Canvas::awake() {
+    if (auto* ui = engine().service<UISystem>()) ui->addCanvas(*this);
 }
 
 void Canvas::bind(TypeBuilder<Canvas>& t) {

@@ -22,6 +22,8 @@ public:
     float scaleFactor() const { return scale_; }
     const UiRect& screenRect() const { return rect_; }
 
+    void awake() override;  // tells the UI system it exists, so layout never scans the whole scene
+
     static void bind(TypeBuilder<Canvas>& t);
 
 private:

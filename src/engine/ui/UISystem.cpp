@@ -52,8 +52,20 @@ void UISystem::setScreenSize(int width, int height) { screen_ = {std::max(1, wid
 
 void UISystem::layout(Engine& engine) {
     order_.clear();
+    if (!scanned_) {
+        scanned_ = true;
+        for (Canvas* c : engine.findObjectsOfType<Canvas>(true)) addCanvas(*c);
+    }
     std::vector<Canvas*> roots;
-    for (Canvas* c : engine.findObjectsOfType<Canvas>()) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [](const std::weak_ptr<Component>& w) {
+                                       auto c = w.lock();
+                                       return !c || c->destroyed();
+                                   }),
+                    canvases_.end());
+    for (auto& w : canvases_) {
+        auto* c = static_cast<Canvas*>(w.lock().get());
+        if (!c || !c->isActiveAndEnabled()) continue;
         GameObject* parent = c->gameObject().parentObject();
         if (!parent || !parent->getComponentInParent<Canvas>()) roots.push_back(c);
     }
@@ -124,6 +136,12 @@ void UISystem::render(Engine& engine) {
 }
 
 void UISystem::sceneWillUnload(Engine&) { pressedTarget_.reset(); }
+
+void UISystem::addCanvas(Canvas& canvas) {
+    for (auto& w : canvases_)
+        if (w.lock().get() == &canvas) return;
+    canvases_.push_back(canvas.weak_from_this());
+}
 
 bool UISystem::initDrawing(Engine& engine, const std::string& assetsDir, const std::string& fontDir) {
     auto drawer = std::make_unique<UiDrawer>(engine.log(), assetsDir);

@@ -60,6 +60,10 @@ public:
     void shutdownDrawing();
     bool drawing() const { return drawer_ != nullptr; }
 
+    // Canvases announce themselves when they wake; ones made before this service are found by one
+    // scan at the first layout.
+    void addCanvas(class Canvas& canvas);
+
     // Draw order from the last layout: graphics back to front.
     const std::vector<Graphic*>& drawList() const { return order_; }
 
@@ -70,6 +74,8 @@ private:
 
     glm::ivec2 screen_{1280, 720};
     std::vector<Graphic*> order_;
+    std::vector<std::weak_ptr<Component>> canvases_;
+    bool scanned_ = false;
     std::weak_ptr<Component> pressedTarget_;
     bool pointerOverUI_ = false;
     std::unique_ptr<UiDrawer> drawer_;
