@@ -33,7 +33,18 @@ int runApp(int argc, char** argv) {
 
     GameSession session(options);
     session.open();
-    if (!options.scenarioPath.empty()) return ScenarioRunner::run(session, script, options.scenarioPath);
+    if (options.autoplay) session.engine().log().error("--autoplay: the built-in driver is not part of this build yet");
+    if (!options.scenarioPath.empty()) {
+        if (!options.headless) {
+            // Shown in a window (or drawn offscreen), frame by frame at the script's pace.
+            WindowRunner window(session);
+            if (window.open())
+                return ScenarioRunner::run(session, script, options.scenarioPath,
+                                           [&window] { return window.step(GameSession::kFrameSeconds); });
+            session.engine().log().info("No window could be opened: running the scenario headless");
+        }
+        return ScenarioRunner::run(session, script, options.scenarioPath);
+    }
 
     if (options.headless) {
         session.startLaunchScene();

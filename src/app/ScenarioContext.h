@@ -2,6 +2,7 @@
 // What a scenario command works on: the running game session and the clock of whole 1/60 s frames
 // the script advances it by.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace mp {
@@ -11,7 +12,11 @@ class GameSession;
 
 class ScenarioContext {
 public:
-    explicit ScenarioContext(GameSession& session);
+    // One frame of the game; by default the session's own. A window runner passes its step, so the
+    // frames are drawn (and can be looked at) too. It answers false once the game should stop.
+    using FrameDriver = std::function<bool()>;
+
+    explicit ScenarioContext(GameSession& session, FrameDriver driver = nullptr);
 
     GameSession& session() { return session_; }
     Engine& engine();
@@ -28,8 +33,11 @@ public:
 
 private:
     std::string stopped() const;
+    bool step();
 
     GameSession& session_;
+    FrameDriver driver_;
+    bool driverStopped_ = false;
     size_t logStart_ = 0;
     long framesRun_ = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioCommandTable.h"
-#include "app/ScenarioContext.h"
 
 namespace mp {
 
@@ -23,8 +22,9 @@ bool ScenarioRunner::load(const std::string& path, ScenarioScript& script) {
     return false;
 }
 
-ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScript& script, const std::string& path) {
-    ScenarioContext ctx(session);
+ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScript& script, const std::string& path,
+                                         ScenarioContext::FrameDriver driver) {
+    ScenarioContext ctx(session, std::move(driver));
     const auto& lines = script.lines();
     const bool ownStart = !lines.empty() && lines.front().command == "start";
     if (!ownStart) session.startLaunchScene();  // as a launch: a scene that fails to load is logged

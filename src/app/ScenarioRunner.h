@@ -4,6 +4,7 @@
 // Messages read "scenario FILE:LINE: <the line>: <what was found instead>".
 #include <string>
 
+#include "app/ScenarioContext.h"
 #include "app/ScenarioScript.h"
 
 namespace mp {
@@ -18,7 +19,9 @@ public:
     static bool load(const std::string& path, ScenarioScript& script);
     // Starts the first scene (the script's start line, or the launch scene), runs every line and
     // runs the quit path at the end. Prints the first failure.
-    static Exit run(GameSession& session, const ScenarioScript& script, const std::string& path);
+    // `driver` runs one frame (a window's step); null runs the session's frames headless.
+    static Exit run(GameSession& session, const ScenarioScript& script, const std::string& path,
+                    ScenarioContext::FrameDriver driver = nullptr);
 
     static std::string message(const std::string& path, int line, const std::string& text, const std::string& what);
 };
