@@ -20,14 +20,13 @@ void Image::bind(TypeBuilder<Image>& t) {
     t.field("preserveAspect", &Image::preserveAspect);
 }
 
-// Registered by hand so that a fill written by name (scene file, scenario) is clamped like one
-// written through setFillAmount.
-static const bool mp_registered_Image = [] {
-    auto& info = TypeRegistry::global().add("Image", typeid(Image));
-    info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<Image>()); };
-    TypeBuilder<Image> b(info);
-    Image::bind(b);
-    for (FieldInfo& f : info.fields) {
+MP_REGISTER_COMPONENT(Image)
+
+// A fill written by name (scene file, scenario) is clamped like one written through setFillAmount.
+// Declared after the registration above, so it runs after it.
+static const bool mp_clampedImageFill = [] {
+    auto* info = const_cast<TypeInfo*>(TypeRegistry::global().find("Image"));
+    for (FieldInfo& f : info->fields) {
         if (f.name != "fillAmount") continue;
         f.set = [](Component* c, const Value& v) {
             float x;
