@@ -50,8 +50,6 @@ bool AudioSource::isPlaying() const {
     return audio && voice_ >= 0 && audio->playing(voice_);
 }
 
-void AudioSource::awake() {}
-
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }

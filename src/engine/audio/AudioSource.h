@@ -24,7 +24,6 @@ public:
     void playOneShot(const std::string& clipName);
     bool isPlaying() const;
 
-    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void update() override;

@@ -86,15 +86,8 @@ void AudioSystem::closeDevice() {
     sdlAudioInit_ = false;
     open_ = false;
     driver_.clear();
-    for (Voice& v : voices_) v.channel = -1;
+    for (auto& [id, v] : voices_) v.channel = -1;
     channelOwner_.clear();
-}
-
-int AudioSystem::freeVoice() {
-    for (size_t i = 0; i < voices_.size(); ++i)
-        if (!voices_[i].used) return int(i);
-    voices_.emplace_back();
-    return int(voices_.size() - 1);
 }
 
 int AudioSystem::play(Engine& engine, const std::string& clip, float volume, bool loop) {
@@ -104,13 +97,11 @@ int AudioSystem::play(Engine& engine, const std::string& clip, float volume, boo
         engine.log().error("Audio: there is no clip named '" + clip + "'");
         return -1;
     }
-    // Finished voices are recycled here rather than on a timer.
-    for (size_t i = 0; i < voices_.size(); ++i)
-        if (voices_[i].used && !playing(int(i))) voices_[i].used = false;
-    const int id = freeVoice();
-    Voice& v = voices_[size_t(id)];
-    v = Voice{};
-    v.used = true;
+    // Finished voices are forgotten here rather than on a timer.
+    for (auto it2 = voices_.begin(); it2 != voices_.end();)
+        it2 = playing(it2->first) ? std::next(it2) : voices_.erase(it2);
+    const int id = nextVoice_++;
+    Voice& v = voices_[id];
     v.loop = loop;
     v.endsAt = now_ + clips_->duration(clip);
     if (open_) {
@@ -118,7 +109,8 @@ int AudioSystem::play(Engine& engine, const std::string& clip, float volume, boo
         const int ch = chunk ? Mix_PlayChannel(-1, chunk, loop ? -1 : 0) : -1;
         if (ch >= 0) {
             if (size_t(ch) < channelOwner_.size()) {
-                if (int old = channelOwner_[size_t(ch)]; old >= 0 && old != id) voices_[size_t(old)].channel = -1;
+                if (auto old = voices_.find(channelOwner_[size_t(ch)]); old != voices_.end() && old->first != id)
+                    old->second.channel = -1;
                 channelOwner_[size_t(ch)] = id;
             }
             Mix_Volume(ch, mixVolume(volume));
@@ -129,27 +121,27 @@ int AudioSystem::play(Engine& engine, const std::string& clip, float volume, boo
 }
 
 void AudioSystem::stop(int voice) {
-    if (voice < 0 || size_t(voice) >= voices_.size()) return;
-    Voice& v = voices_[size_t(voice)];
-    if (open_ && v.channel >= 0 && size_t(v.channel) < channelOwner_.size() && channelOwner_[size_t(v.channel)] == voice) {
-        Mix_HaltChannel(v.channel);
-        channelOwner_[size_t(v.channel)] = -1;
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    const int ch = it->second.channel;
+    if (open_ && ch >= 0 && size_t(ch) < channelOwner_.size() && channelOwner_[size_t(ch)] == voice) {
+        Mix_HaltChannel(ch);
+        channelOwner_[size_t(ch)] = -1;
     }
-    v = Voice{};
+    voices_.erase(it);
 }
 
 bool AudioSystem::playing(int voice) const {
-    if (voice < 0 || size_t(voice) >= voices_.size()) return false;
-    const Voice& v = voices_[size_t(voice)];
-    if (!v.used) return false;
-    return v.loop || now_ < v.endsAt;
+    auto it = voices_.find(voice);
+    return it != voices_.end() && (it->second.loop || now_ < it->second.endsAt);
 }
 
 void AudioSystem::setVolume(int voice, float volume) {
-    if (!open_ || voice < 0 || size_t(voice) >= voices_.size()) return;
-    const Voice& v = voices_[size_t(voice)];
-    if (v.used && v.channel >= 0 && size_t(v.channel) < channelOwner_.size() && channelOwner_[size_t(v.channel)] == voice)
-        Mix_Volume(v.channel, mixVolume(volume));
+    auto it = voices_.find(voice);
+    if (!open_ || it == voices_.end()) return;
+    const int ch = it->second.channel;
+    if (ch >= 0 && size_t(ch) < channelOwner_.size() && channelOwner_[size_t(ch)] == voice)
+        Mix_Volume(ch, mixVolume(volume));
 }
 
 void AudioSystem::addListener(AudioListener& listener) { listeners_.push_back(listener.weak_from_this()); }

@@ -3,6 +3,7 @@
 // back to SDL's dummy driver with one log line and the game plays on silently. Headless runs never
 // open a device, yet voices still start, run for their clip's length and stop, so the game's logic
 // sees the same states. Nothing here waits on the device: the mixer runs on its own thread.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,16 +45,16 @@ public:
 
 private:
     struct Voice {
-        bool used = false;
         bool loop = false;
         double endsAt = 0.0;  // real time, for voices without a device
         int channel = -1;
     };
     void applyListener();
-    int freeVoice();
 
     std::unique_ptr<AudioClips> clips_;
-    std::vector<Voice> voices_;
+    // By handle; handles are never reused, so a stale one reads as stopped and stops nothing.
+    std::map<int, Voice> voices_;
+    int nextVoice_ = 0;
     std::vector<void*> chunks_;  // Mix_Chunk per clip name, in AudioClips::names() order
     std::vector<std::vector<short>> pcm_;  // the chunks' sample memory, in the device's channel count
     std::vector<int> channelOwner_;        // voice playing on each mixer channel, or -1

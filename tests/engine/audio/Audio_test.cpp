@@ -60,6 +60,19 @@ TEST_F(AudioTest, VoicesWithoutADeviceKeepTheClipsTiming) {
     EXPECT_FALSE(looped.isPlaying());
 }
 
+TEST_F(AudioTest, AFinishedSourceNeverTouchesTheNextOnesSound) {
+    auto& a = go.addComponent<AudioSource>();
+    a.clip = "click";
+    auto& b = go.addComponent<AudioSource>();
+    b.clip = "explosion";
+    a.play();
+    seconds(0.2);
+    b.play();
+    EXPECT_FALSE(a.isPlaying());
+    a.stop();
+    EXPECT_TRUE(b.isPlaying());
+}
+
 TEST_F(AudioTest, PlayOnAwakeAndUnknownClips) {
     GameObject& music = engine.createObject("Music");
     music.setActive(false);
