@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
@@ -31,7 +33,9 @@ bool visible(const btCollisionObject* co, unsigned mask, const BodyRec* ignore) 
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, unsigned m, const BodyRec* ig)
-        : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
+        : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     unsigned mask;
     const BodyRec* ignore;
     int childIndex = -1;
@@ -93,7 +97,9 @@ void PhysicsWorld::fixedStep(Engine& engine, float dt) {
     impl_->pollSettings();
     impl_->syncBeforeStep(dt);
     // One step of exactly dt: the engine already cut the frame into fixed steps.
+    impl_->stepping = true;
     impl_->world.stepSimulation(dt, 0, dt);
+    impl_->stepping = false;
     ++steps_;
     impl_->writeBackAfterStep();
     impl_->collectAndDispatch(dt);

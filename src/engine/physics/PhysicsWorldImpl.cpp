@@ -498,7 +498,7 @@ void PhysicsWorldImpl::dropJoint(JointRec& r) {
 }
 
 void PhysicsWorldImpl::flush() {
-    if (!anyDirty) return;
+    if (!anyDirty || stepping) return;
     anyDirty = false;
     // Colliders first: they decide which bodies must rebuild their shapes.
     for (ColliderRec* c : std::vector<ColliderRec*>(colliderList))

@@ -121,6 +121,7 @@ struct PhysicsWorldImpl {
     uint32_t nextId = 1;
     bool quiet = false;  // scene unloading or quitting: no exit callbacks
     bool anyDirty = false;
+    bool stepping = false;  // inside Bullet's step (vehicle rays): no rebuilding now
 
     std::unordered_map<Collider*, std::unique_ptr<ColliderRec>> colliders;
     std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> bodies;

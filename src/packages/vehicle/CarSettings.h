@@ -1,0 +1,12 @@
+#pragma once
+// The vehicle package's shared settings record: what every car's on-screen controls follow.
+// Reached by name as CarSettings.steeringWheel (scenes, scenarios, the gameplay manager's toggle).
+namespace mp {
+
+struct CarSettings {
+    // On: the on-screen steering wheel steers; off: the left and right buttons do. Starts on, so the
+    // first toggle of the steering mode switches the wheel off.
+    static inline bool steeringWheel = true;
+};
+
+}  // namespace mp
