@@ -42,7 +42,8 @@ void GameSession::prepareDataDir() {
             for (const auto& entry : fs::directory_iterator(dir, ec)) {
                 std::error_code rm;
                 fs::remove_all(entry.path(), rm);
-                if (rm) engine_.log().error("--fresh-data: could not remove " + entry.path().string() + ": " + rm.message());
+                if (rm)
+                    engine_.log().error("--fresh-data: could not remove " + entry.path().string() + ": " + rm.message());
             }
         }
     }

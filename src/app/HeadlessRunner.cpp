@@ -19,7 +19,8 @@ int HeadlessRunner::run(GameSession& session, Pace pace) {
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
 
     using Clock = std::chrono::steady_clock;
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(GameSession::kFrameSeconds));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(GameSession::kFrameSeconds));
     auto next = Clock::now();
     while (!session.quitRequested() && !stopRequested) {
         session.frame();

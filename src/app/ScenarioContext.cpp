@@ -22,9 +22,9 @@ bool ScenarioContext::step() {
 Engine& ScenarioContext::engine() { return session_.engine(); }
 
 std::string ScenarioContext::stopped() const {
-    if (driverStopped_ && !session_.quitRequested())
-        return "the window was closed (after " + std::to_string(framesRun_) + " frames of the script), so no frame can run";
-    return "the game has quit (after " + std::to_string(framesRun_) + " frames of the script), so no frame can run";
+    const std::string when = " (after " + std::to_string(framesRun_) + " frames of the script), so no frame can run";
+    if (driverStopped_ && !session_.quitRequested()) return "the window was closed" + when;
+    return "the game has quit" + when;
 }
 
 std::string ScenarioContext::advanceFrames(long n) {

@@ -84,7 +84,8 @@ std::string runText(ScenarioContext& ctx, const ScenarioLine& line) {
     std::string why = referencedObject(ctx, line, go, comp);
     if (!why.empty()) return why;
     // Reached by name so the runner needs no link to the UI: the Text on the referenced object.
-    Component* text = comp && comp->typeInfo() && comp->typeInfo()->isA("Text") ? comp : go->getComponentByTypeName("Text");
+    const bool isText = comp && comp->typeInfo() && comp->typeInfo()->isA("Text");
+    Component* text = isText ? comp : go->getComponentByTypeName("Text");
     if (!text) return go->transform().path() + " has no Text component";
     const FieldInfo* f = text->typeInfo()->field("text");
     if (!f) return "the Text type has no text field";

@@ -65,7 +65,8 @@ std::string checkCall(const ScenarioLine& line) {
     if (m.op->arg == ArgKind::None && hasArg) return line.arg(0) + " takes no argument";
     if (m.op->arg != ArgKind::None) {
         if (!hasArg) return line.arg(0) + " needs a " + argKindName(m.op->arg) + " argument";
-        if (!parseArg(m.op->arg, line.arg(1))) return "'" + line.arg(1) + "' is not a valid " + std::string(argKindName(m.op->arg));
+        if (!parseArg(m.op->arg, line.arg(1)))
+            return "'" + line.arg(1) + "' is not a valid " + std::string(argKindName(m.op->arg));
     }
     return {};
 }

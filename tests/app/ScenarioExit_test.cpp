@@ -2,6 +2,7 @@
 // the exit code, and the file and line named in the message.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -17,7 +18,8 @@ struct ProcessResult {
 };
 
 ProcessResult runScenario(const std::string& file) {
-    const std::string dataDir = (std::filesystem::temp_directory_path() / ("mp-scn-" + std::to_string(getpid()))).string();
+    const std::string dataDir =
+        (std::filesystem::temp_directory_path() / ("mp-scn-" + std::to_string(getpid()))).string();
     const std::string cmd = std::string("env -u DISPLAY '") + MP_BINARY + "' --headless --scenario '" + file +
                             "' --data-dir '" + dataDir + "' --fresh-data 2>&1";
     ProcessResult r;
