@@ -1,22 +1,29 @@
 #pragma once
 // Short descriptions of JSON values for messages ("a list of 2", "\"Panel\"", "12").
-#include <nlohmann/json.hpp>
+#include <cstdio>
 #include <string>
+
+#include "engine/assets/JsonDoc.h"
 
 namespace mp {
 
-inline std::string describeJson(const nlohmann::json& j) {
+inline std::string describeJson(JsonRef j) {
+    if (!j.valid()) return "nothing";
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case nlohmann::json::value_t::string: {
-            std::string s = j.get<std::string>();
+        case JsonRef::Type::Null: return "null";
+        case JsonRef::Type::Bool: return j.asBool() ? "true" : "false";
+        case JsonRef::Type::String: {
+            std::string s = j.str();
             if (s.size() > 40) s = s.substr(0, 37) + "...";
             return "\"" + s + "\"";
         }
-        case nlohmann::json::value_t::array: return "a list of " + std::to_string(j.size());
-        case nlohmann::json::value_t::object: return "an object";
-        default: return j.dump();
+        case JsonRef::Type::Array: return "a list of " + std::to_string(j.size());
+        case JsonRef::Type::Object: return "an object";
+        default: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.10g", j.asDouble());
+            return buf;
+        }
     }
 }
 

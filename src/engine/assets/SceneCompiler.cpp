@@ -9,34 +9,22 @@
 
 namespace mp {
 
-using nlohmann::json;
 using Assign = CompiledScene::Assign;
 
 namespace {
 
-bool intOf(const json& v, int& out) {
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
-    } else if (v.is_number_integer()) {
-        auto x = v.get<int64_t>();
-        if (x < INT_MIN || x > INT_MAX) return false;
-    } else {
-        return false;
-    }
-    out = v.get<int>();
-    return true;
-}
+bool intOf(JsonRef v, int& out) { return v.asInt(out); }
 
-bool vecOf(const json& v, size_t minSize, size_t maxSize, float* out) {
-    if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+bool vecOf(JsonRef v, size_t minSize, size_t maxSize, float* out) {
+    if (!v.isArray() || v.size() < minSize || v.size() > maxSize) return false;
+    for (JsonRef e : v) {
+        if (!e.isNumber()) return false;
+        *out++ = e.asFloat();
     }
     return true;
 }
 
-bool vec3Of(const json& v, glm::vec3& out) { return vecOf(v, 3, 3, &out.x); }
+bool vec3Of(JsonRef v, glm::vec3& out) { return vecOf(v, 3, 3, &out.x); }
 
 std::string withArticle(ArgKind k) {
     std::string name = argKindName(k);
@@ -163,10 +151,10 @@ std::string SceneCompiler::wantedTypes(const FieldInfo& field) {
     return names.empty() ? std::string("(no registered type fits)") : names;
 }
 
-bool SceneCompiler::refTarget(const json& v, const FieldSpec& fs, const std::string& where, bool wantComponent,
+bool SceneCompiler::refTarget(JsonRef v, const FieldSpec& fs, const std::string& where, bool wantComponent,
                               CompiledScene::Target& out) {
     const FieldInfo& f = *fs.field;
-    if (v.is_null()) {
+    if (v.isNull()) {
         if (f.required) {
             fail(fs, where, "required reference is null");
             return false;
@@ -174,11 +162,11 @@ bool SceneCompiler::refTarget(const json& v, const FieldSpec& fs, const std::str
         out = {};
         return true;
     }
-    if (!v.is_string()) {
+    if (!v.isString()) {
         fail(fs, where, "expected a path or null, got " + describeJson(v));
         return false;
     }
-    const std::string text = v.get<std::string>();
+    const std::string text = v.str();
     int node = resolve(text, fs, where);
     if (node < 0) return false;
     out.node = node;
@@ -195,7 +183,7 @@ bool SceneCompiler::refTarget(const json& v, const FieldSpec& fs, const std::str
 
 bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs, Assign& out) {
     const FieldInfo& f = *fs.field;
-    const json& v = *fs.value;
+    JsonRef v = fs.value;
     const std::string where = comp.type->name + "." + f.name;
     out.field = &f;
     out.mode = Assign::Mode::Plain;
@@ -204,19 +192,22 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         return false;
     };
     auto eachOf = [&](const char* list, const char* element, auto&& one) {
-        if (!v.is_array()) return wrong(list);
-        for (size_t i = 0; i < v.size(); ++i)
-            if (!one(v[i])) {
+        if (!v.isArray()) return wrong(list);
+        size_t i = 0;
+        for (JsonRef e : v) {
+            if (!one(e)) {
                 fail(fs, where + "[" + std::to_string(i) + "]",
-                     std::string("expected ") + element + ", got " + describeJson(v[i]));
+                     std::string("expected ") + element + ", got " + describeJson(e));
                 return false;
             }
+            ++i;
+        }
         return true;
     };
     switch (f.kind) {
         case FieldKind::Bool:
-            if (!v.is_boolean()) return wrong("true or false");
-            out.value = v.get<bool>();
+            if (!v.isBool()) return wrong("true or false");
+            out.value = v.asBool();
             return true;
         case FieldKind::Int: {
             int i;
@@ -225,12 +216,12 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
             return true;
         }
         case FieldKind::Float:
-            if (!v.is_number()) return wrong("a number");
-            out.value = v.get<float>();
+            if (!v.isNumber()) return wrong("a number");
+            out.value = v.asFloat();
             return true;
         case FieldKind::String:
-            if (!v.is_string()) return wrong("a text");
-            out.value = v.get<std::string>();
+            if (!v.isString()) return wrong("a text");
+            out.value = v.str();
             return true;
         case FieldKind::Vec3: {
             glm::vec3 p;
@@ -246,9 +237,9 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::FloatList: {
             std::vector<float> list;
-            if (!eachOf("a list of numbers", "a number", [&](const json& e) {
-                    if (!e.is_number()) return false;
-                    list.push_back(e.get<float>());
+            if (!eachOf("a list of numbers", "a number", [&](JsonRef e) {
+                    if (!e.isNumber()) return false;
+                    list.push_back(e.asFloat());
                     return true;
                 }))
                 return false;
@@ -257,7 +248,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::IntList: {
             std::vector<int> list;
-            if (!eachOf("a list of whole numbers", "a whole number", [&](const json& e) {
+            if (!eachOf("a list of whole numbers", "a whole number", [&](JsonRef e) {
                     int i;
                     if (!intOf(e, i)) return false;
                     list.push_back(i);
@@ -269,7 +260,7 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::Vec3List: {
             std::vector<glm::vec3> list;
-            if (!eachOf("a list of [x, y, z]", "[x, y, z]", [&](const json& e) {
+            if (!eachOf("a list of [x, y, z]", "[x, y, z]", [&](JsonRef e) {
                     glm::vec3 p;
                     if (!vec3Of(e, p)) return false;
                     list.push_back(p);
@@ -281,9 +272,9 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::StringList: {
             std::vector<std::string> list;
-            if (!eachOf("a list of texts", "a text", [&](const json& e) {
-                    if (!e.is_string()) return false;
-                    list.push_back(e.get<std::string>());
+            if (!eachOf("a list of texts", "a text", [&](JsonRef e) {
+                    if (!e.isString()) return false;
+                    list.push_back(e.str());
                     return true;
                 }))
                 return false;
@@ -299,12 +290,15 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         case FieldKind::ObjectList:
         case FieldKind::ComponentList: {
             out.mode = Assign::Mode::RefList;
-            if (!v.is_array()) return wrong("a list of paths");
+            if (!v.isArray()) return wrong("a list of paths");
             bool ok = true;
             out.targets.resize(v.size());
-            for (size_t i = 0; i < v.size(); ++i)
-                ok = refTarget(v[i], fs, where + "[" + std::to_string(i) + "]", f.kind == FieldKind::ComponentList,
+            size_t i = 0;
+            for (JsonRef e : v) {
+                ok = refTarget(e, fs, where + "[" + std::to_string(i) + "]", f.kind == FieldKind::ComponentList,
                                out.targets[i]) && ok;
+                ++i;
+            }
             return ok;
         }
         case FieldKind::Actions:
@@ -316,39 +310,38 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
 
 bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs,
                                    std::vector<CompiledScene::Action>& out) {
-    const json& v = *fs.value;
-    if (!v.is_array()) {
+    JsonRef v = fs.value;
+    if (!v.isArray()) {
         fail(fs, where, "expected a list of {\"target\", \"type\", \"op\", \"arg\"}, got " + describeJson(v));
         return false;
     }
     bool ok = true;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const json& e = v[i];
-        const std::string at = where + "[" + std::to_string(i) + "]";
+    size_t i = 0;
+    for (JsonRef e : v) {
+        const std::string at = where + "[" + std::to_string(i++) + "]";
         auto bad = [&](const std::string& what) {
             fail(fs, at, what);
             ok = false;
         };
-        if (!e.is_object()) {
+        if (!e.isObject()) {
             bad("expected {\"target\": \"/Path\", \"type\": \"Type\", \"op\": \"operation\"}, got " + describeJson(e));
             continue;
         }
         bool shaped = true;
-        for (auto& [key, val] : e.items())
-            if (key != "target" && key != "type" && key != "op" && key != "arg") {
-                bad("unknown key \"" + key + "\" in an action");
+        for (JsonRef member : e)
+            if (member.key() != "target" && member.key() != "type" && member.key() != "op" && member.key() != "arg") {
+                bad("unknown key \"" + std::string(member.key()) + "\" in an action");
                 shaped = false;
             }
         for (const char* key : {"target", "type", "op"}) {
-            auto it = e.find(key);
-            if (it == e.end() || !it->is_string()) {
+            if (!e.find(key).isString()) {
                 bad(std::string("an action needs \"") + key + "\" as a text");
                 shaped = false;
             }
         }
         if (!shaped) continue;
-        const std::string typeName = e["type"].get<std::string>();
-        const std::string opName = e["op"].get<std::string>();
+        const std::string typeName = e.find("type").str();
+        const std::string opName = e.find("op").str();
         const TypeInfo* type = TypeRegistry::global().find(typeName);
         if (!type) {
             bad("unknown type \"" + typeName + "\"");
@@ -362,28 +355,28 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
         CompiledScene::Action act;
         act.op = op;
         act.label = typeName + "." + opName;
-        auto arg = e.find("arg");
-        bool hasArg = arg != e.end() && !arg->is_null();
+        JsonRef arg = e.find("arg");
+        bool hasArg = arg.valid() && !arg.isNull();
         if (!hasArg && op->arg != ArgKind::None) {
             bad(act.label + " needs " + withArticle(op->arg) + " argument");
             continue;
         }
         if (hasArg) {
-            const json& a = *arg;
+            JsonRef a = arg;
             int n;
             switch (op->arg) {
                 case ArgKind::None: bad(act.label + " takes no argument"); continue;
                 case ArgKind::Bool:
-                    if (a.is_boolean()) act.arg = a.get<bool>();
+                    if (a.isBool()) act.arg = a.asBool();
                     break;
                 case ArgKind::Int:
                     if (intOf(a, n)) act.arg = n;
                     break;
                 case ArgKind::Float:
-                    if (a.is_number()) act.arg = a.get<float>();
+                    if (a.isNumber()) act.arg = a.asFloat();
                     break;
                 case ArgKind::String:
-                    if (a.is_string()) act.arg = a.get<std::string>();
+                    if (a.isString()) act.arg = a.str();
                     break;
             }
             if (std::holds_alternative<std::monostate>(act.arg)) {
@@ -391,7 +384,7 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
                 continue;
             }
         }
-        const std::string target = e["target"].get<std::string>();
+        const std::string target = e.find("target").str();
         int node = resolve(target, fs, at);
         if (node < 0) {
             ok = false;

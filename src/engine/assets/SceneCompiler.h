@@ -30,7 +30,7 @@ private:
     bool compileActions(const std::string& where, const FieldSpec& fs, std::vector<CompiledScene::Action>& out);
     // The node a path names, or -1 after reporting why not.
     int resolve(const std::string& text, const FieldSpec& fs, const std::string& where);
-    bool refTarget(const nlohmann::json& v, const FieldSpec& fs, const std::string& where, bool wantComponent,
+    bool refTarget(JsonRef v, const FieldSpec& fs, const std::string& where, bool wantComponent,
                    CompiledScene::Target& out);
     bool fits(const FieldInfo& field, const TypeInfo& type);
     std::string wantedTypes(const FieldInfo& field);

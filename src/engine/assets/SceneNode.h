@@ -2,7 +2,7 @@
 // One object as read from a scene or prefab file, with prefabs already expanded and overrides
 // applied, but field values still raw JSON: paths can only be resolved once the whole tree is known.
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include "engine/assets/JsonDoc.h"
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ struct Origin {
 
 struct FieldSpec {
     const FieldInfo* field = nullptr;
-    const nlohmann::json* value = nullptr;  // owned by the reader's documents
+    JsonRef value;  // into one of the reader's documents
     Origin origin;
 };
 

@@ -9,22 +9,21 @@
 
 namespace mp {
 
-using nlohmann::json;
-
 namespace {
 
-bool vec3Of(const json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+bool vec3Of(JsonRef v, glm::vec3& out) {
+    if (!v.isArray() || v.size() != 3) return false;
+    int i = 0;
+    for (JsonRef e : v) {
+        if (!e.isNumber()) return false;
+        out[i++] = e.asFloat();
     }
     return true;
 }
 
-// nlohmann reports the byte where parsing stopped; people want a line and a column.
-std::string parseMessage(const std::string& text, const json::parse_error& e) {
-    size_t upto = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+// The parser reports the byte where it stopped; people want a line and a column.
+std::string parseMessage(const std::string& text, const JsonDoc& doc) {
+    size_t upto = std::min<size_t>(doc.errorByte > 0 ? doc.errorByte - 1 : 0, text.size());
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < upto; ++i)
@@ -32,7 +31,7 @@ std::string parseMessage(const std::string& text, const json::parse_error& e) {
             ++line;
             lineStart = i + 1;
         }
-    std::string what = e.what();
+    std::string what = doc.errorText;
     size_t col = what.find("column ");
     size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
     if (colon != std::string::npos) what = what.substr(colon + 2);
@@ -63,7 +62,7 @@ void SceneReader::error(const Context& cx, const std::string& path, const std::s
     errors_.add(files_[cx.file], path, what);
 }
 
-const json* SceneReader::load(const std::string& path, int& file) {
+const JsonDoc* SceneReader::load(const std::string& path, int& file) {
     file = fileIndex(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -73,33 +72,34 @@ const json* SceneReader::load(const std::string& path, int& file) {
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
-    try {
-        // Comments are allowed: tuning values in scene files deserve a word on why they are what they are.
-        docs_.push_back(std::make_unique<json>(json::parse(text, nullptr, true, true)));
-    } catch (const json::parse_error& e) {
-        errors_.add(path, "", parseMessage(text, e));
+    auto doc = std::make_unique<JsonDoc>();
+    // Comments are allowed: tuning values in scene files deserve a word on why they are what they are.
+    if (!doc->parse(text)) {
+        errors_.add(path, "", parseMessage(text, *doc));
         return nullptr;
     }
+    docs_.push_back(std::move(doc));
     return docs_.back().get();
 }
 
 bool SceneReader::readScene(const std::string& path, NodeTree& out) {
     int file;
-    const json* doc = load(path, file);
-    if (!doc) return false;
+    const JsonDoc* loaded = load(path, file);
+    if (!loaded) return false;
+    JsonRef doc = loaded->root();
     Context cx{file, false};
-    const json* list = doc;
-    if (doc->is_object()) {
-        for (auto& [key, v] : doc->items())
-            if (key != "objects") error(cx, "", "unknown key \"" + key + "\" (a scene file holds \"objects\")");
-        auto it = doc->find("objects");
-        list = it == doc->end() ? nullptr : &*it;
+    JsonRef list = doc;
+    if (doc.isObject()) {
+        for (JsonRef v : doc)
+            if (v.key() != "objects")
+                error(cx, "", "unknown key \"" + std::string(v.key()) + "\" (a scene file holds \"objects\")");
+        list = doc.find("objects");
     }
-    if (!list || !list->is_array()) {
+    if (!list.isArray()) {
         error(cx, "", "a scene file holds {\"objects\": [ ... ]}");
         return false;
     }
-    for (const json& item : *list) readObject(item, cx, out, -1, "");
+    for (JsonRef item : list) readObject(item, cx, out, -1, "");
     return true;
 }
 
@@ -132,11 +132,11 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
     building_.push_back(name);
     auto tree = std::make_unique<NodeTree>();
     int file;
-    const json* doc = load(path, file);
-    if (doc) {
+    if (const JsonDoc* loaded = load(path, file)) {
+        JsonRef doc = loaded->root();
         Context cx{file, true};
-        if (!doc->is_object() || doc->contains("objects")) error(cx, "", "a prefab file holds one object");
-        else readObject(*doc, cx, *tree, -1, "");
+        if (!doc.isObject() || doc.contains("objects")) error(cx, "", "a prefab file holds one object");
+        else readObject(doc, cx, *tree, -1, "");
     }
     building_.pop_back();
     if (tree->empty()) tree.reset();
@@ -145,9 +145,9 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
     return result;
 }
 
-void SceneReader::readObject(const json& j, const Context& cx, NodeTree& tree, int parent,
+void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int parent,
                              const std::string& parentPath) {
-    if (!j.is_object()) {
+    if (!j.isObject()) {
         error(cx, parentPath.empty() ? "/" : parentPath,
               "an object is written as {\"name\": ...}, not " + describeJson(j));
         return;
@@ -158,10 +158,10 @@ void SceneReader::readObject(const json& j, const Context& cx, NodeTree& tree, i
     }
     std::string name = "?";
     auto n = j.find("name");
-    if (n == j.end() || !n->is_string() || n->get<std::string>().empty()) {
+    if (!n.isString() || n.str().empty()) {
         error(cx, parentPath + "/?", "an object needs a \"name\"");
     } else {
-        name = n->get<std::string>();
+        name = n.str();
         if (name.find('/') != std::string::npos)
             error(cx, parentPath + "/" + name, "an object name cannot contain '/'");
     }
@@ -173,14 +173,15 @@ void SceneReader::readObject(const json& j, const Context& cx, NodeTree& tree, i
     const std::string path = tree[index].path;
     Origin origin{cx.file, path, cx.inPrefab ? 0 : -1, !cx.inPrefab};
 
-    const json* children = nullptr;
-    for (auto& [key, v] : j.items()) {
+    JsonRef children;
+    for (JsonRef v : j) {
+        const std::string key(v.key());
         if (key == "name") continue;
         if (key == "tag") {
-            if (v.is_string() && !v.get<std::string>().empty()) tree[index].tag = v.get<std::string>();
+            if (v.isString() && !v.str().empty()) tree[index].tag = v.str();
             else error(cx, path, "tag: expected a text, got " + describeJson(v));
         } else if (key == "active") {
-            if (v.is_boolean()) tree[index].active = v.get<bool>();
+            if (v.isBool()) tree[index].active = v.asBool();
             else error(cx, path, "active: expected true or false, got " + describeJson(v));
         } else if (key == "position" || key == "rotation" || key == "scale") {
             readTransform(v, cx, path, tree[index], key.c_str());
@@ -189,34 +190,34 @@ void SceneReader::readObject(const json& j, const Context& cx, NodeTree& tree, i
             readComponents(v, cx, origin, comps);
             tree[index].components = std::move(comps);
         } else if (key == "children") {
-            children = &v;
+            children = v;
         } else {
             error(cx, path, "unknown key \"" + key + "\"");
         }
     }
-    if (children) {
-        if (!children->is_array()) {
-            error(cx, path, "children: expected a list of objects, got " + describeJson(*children));
+    if (children.valid()) {
+        if (!children.isArray()) {
+            error(cx, path, "children: expected a list of objects, got " + describeJson(children));
             return;
         }
-        for (const json& c : *children) readObject(c, cx, tree, index, path);
+        for (JsonRef c : children) readObject(c, cx, tree, index, path);
     }
 }
 
-void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree, int parent,
+void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int parent,
                                const std::string& parentPath) {
-    const json& p = j["prefab"];
+    JsonRef p = j.find("prefab");
     auto n = j.find("name");
-    bool named = n != j.end() && n->is_string() && !n->get<std::string>().empty();
-    std::string shownName = named ? n->get<std::string>() : p.is_string() ? p.get<std::string>() : "?";
+    bool named = n.isString() && !n.str().empty();
+    std::string shownName = named ? n.str() : p.isString() ? p.str() : "?";
     std::string sitePath = parentPath + "/" + shownName;
-    if (!p.is_string()) {
+    if (!p.isString()) {
         error(cx, sitePath, "prefab: expected a prefab name, got " + describeJson(p));
         return;
     }
-    if (n != j.end() && !named) error(cx, sitePath, "name: expected a text, got " + describeJson(*n));
+    if (n.valid() && !named) error(cx, sitePath, "name: expected a text, got " + describeJson(n));
     if (named && shownName.find('/') != std::string::npos) error(cx, sitePath, "an object name cannot contain '/'");
-    const NodeTree* tpl = prefab(p.get<std::string>(), cx.file, sitePath);
+    const NodeTree* tpl = prefab(p.str(), cx.file, sitePath);
     if (!tpl) return;
 
     // Copy the prefab's nodes: indices and "./" roots shift by `base`; what the prefab's own
@@ -239,15 +240,16 @@ void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree,
     const std::string rootPath = tree[base].path;
     Origin origin{cx.file, rootPath, cx.inPrefab ? 0 : base, !cx.inPrefab};
 
-    const json* children = nullptr;
-    for (auto& [key, v] : j.items()) {
+    JsonRef children;
+    for (JsonRef v : j) {
+        const std::string key(v.key());
         if (key == "prefab" || key == "name") continue;
         if (key == "tag" || key == "active" || key == "position" || key == "rotation" || key == "scale") {
             if (key == "tag") {
-                if (v.is_string() && !v.get<std::string>().empty()) tree[base].tag = v.get<std::string>();
+                if (v.isString() && !v.str().empty()) tree[base].tag = v.str();
                 else error(cx, rootPath, "tag: expected a text, got " + describeJson(v));
             } else if (key == "active") {
-                if (v.is_boolean()) tree[base].active = v.get<bool>();
+                if (v.isBool()) tree[base].active = v.asBool();
                 else error(cx, rootPath, "active: expected true or false, got " + describeJson(v));
             } else {
                 readTransform(v, cx, rootPath, tree[base], key.c_str());
@@ -255,13 +257,14 @@ void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree,
         } else if (key == "components") {
             overrideComponents(v, cx, origin, tree[base]);
         } else if (key == "children") {
-            children = &v;
+            children = v;
         } else if (key == "overrides") {
-            if (!v.is_object()) {
+            if (!v.isObject()) {
                 error(cx, rootPath, "overrides: expected {\"Child/Path\": { ... }}, got " + describeJson(v));
                 continue;
             }
-            for (auto& [rel0, o] : v.items()) {
+            for (JsonRef o : v) {
+                const std::string rel0(o.key());
                 std::string rel = rel0.rfind("./", 0) == 0 ? rel0.substr(2) : rel0;
                 std::string target = rootPath + "/" + rel;
                 int found = -1, count = 0;
@@ -271,7 +274,7 @@ void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree,
                     }
                 if (rel.empty() || count == 0) {
                     error(cx, rootPath, "overrides: \"" + rel0 + "\" is not a descendant of prefab \"" +
-                                            p.get<std::string>() + "\"");
+                                            p.str() + "\"");
                     continue;
                 }
                 if (count > 1) {
@@ -279,17 +282,18 @@ void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree,
                                             " objects have that path");
                     continue;
                 }
-                if (!o.is_object()) {
+                if (!o.isObject()) {
                     error(cx, target, "overrides: expected an object, got " + describeJson(o));
                     continue;
                 }
                 Origin at{cx.file, target, origin.relRoot, origin.allowAbsolute};
-                for (auto& [k, ov] : o.items()) {
+                for (JsonRef ov : o) {
+                    const std::string k(ov.key());
                     if (k == "tag") {
-                        if (ov.is_string() && !ov.get<std::string>().empty()) tree[found].tag = ov.get<std::string>();
+                        if (ov.isString() && !ov.str().empty()) tree[found].tag = ov.str();
                         else error(cx, target, "tag: expected a text, got " + describeJson(ov));
                     } else if (k == "active") {
-                        if (ov.is_boolean()) tree[found].active = ov.get<bool>();
+                        if (ov.isBool()) tree[found].active = ov.asBool();
                         else error(cx, target, "active: expected true or false, got " + describeJson(ov));
                     } else if (k == "position" || k == "rotation" || k == "scale") {
                         readTransform(ov, cx, target, tree[found], k.c_str());
@@ -306,16 +310,16 @@ void SceneReader::readInstance(const json& j, const Context& cx, NodeTree& tree,
             error(cx, rootPath, "unknown key \"" + key + "\" on a prefab instance");
         }
     }
-    if (children) {
-        if (!children->is_array()) {
-            error(cx, rootPath, "children: expected a list of objects, got " + describeJson(*children));
+    if (children.valid()) {
+        if (!children.isArray()) {
+            error(cx, rootPath, "children: expected a list of objects, got " + describeJson(children));
             return;
         }
-        for (const json& c : *children) readObject(c, cx, tree, base, rootPath);
+        for (JsonRef c : children) readObject(c, cx, tree, base, rootPath);
     }
 }
 
-bool SceneReader::readTransform(const json& v, const Context& cx, const std::string& path, SceneNode& node,
+bool SceneReader::readTransform(JsonRef v, const Context& cx, const std::string& path, SceneNode& node,
                                 const char* key) {
     glm::vec3 out;
     if (!vec3Of(v, out)) {
@@ -327,19 +331,19 @@ bool SceneReader::readTransform(const json& v, const Context& cx, const std::str
     return true;
 }
 
-void SceneReader::readComponents(const json& list, const Context& cx, const Origin& origin,
+void SceneReader::readComponents(JsonRef list, const Context& cx, const Origin& origin,
                                  std::vector<ComponentSpec>& out) {
-    if (!list.is_array()) {
+    if (!list.isArray()) {
         error(cx, origin.path, "components: expected a list, got " + describeJson(list));
         return;
     }
-    for (const json& j : list) {
-        auto t = j.is_object() ? j.find("type") : j.end();
-        if (!j.is_object() || t == j.end() || !t->is_string()) {
+    for (JsonRef j : list) {
+        JsonRef t = j.find("type");
+        if (!t.isString()) {
             error(cx, origin.path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
             continue;
         }
-        std::string typeName = t->get<std::string>();
+        std::string typeName = t.str();
         const TypeInfo* type = TypeRegistry::global().find(typeName);
         if (!type) {
             error(cx, origin.path, "unknown component type \"" + typeName + "\"");
@@ -357,18 +361,18 @@ void SceneReader::readComponents(const json& list, const Context& cx, const Orig
     }
 }
 
-void SceneReader::overrideComponents(const json& list, const Context& cx, const Origin& origin, SceneNode& node) {
-    if (!list.is_array()) {
+void SceneReader::overrideComponents(JsonRef list, const Context& cx, const Origin& origin, SceneNode& node) {
+    if (!list.isArray()) {
         error(cx, origin.path, "components: expected a list, got " + describeJson(list));
         return;
     }
-    for (const json& j : list) {
-        auto t = j.is_object() ? j.find("type") : j.end();
-        if (!j.is_object() || t == j.end() || !t->is_string()) {
+    for (JsonRef j : list) {
+        JsonRef t = j.find("type");
+        if (!t.isString()) {
             error(cx, origin.path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
             continue;
         }
-        std::string typeName = t->get<std::string>();
+        std::string typeName = t.str();
         if (!TypeRegistry::global().find(typeName)) {
             error(cx, origin.path, "unknown component type \"" + typeName + "\"");
             continue;
@@ -393,13 +397,14 @@ void SceneReader::overrideComponents(const json& list, const Context& cx, const 
     }
 }
 
-void SceneReader::readFields(const json& j, const Context& cx, const Origin& origin, ComponentSpec& spec,
+void SceneReader::readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& spec,
                              bool replace) {
     const std::string& typeName = spec.type->name;
-    for (auto& [key, v] : j.items()) {
+    for (JsonRef v : j) {
+        const std::string key(v.key());
         if (key == "type") continue;
         if (key == "enabled") {
-            if (v.is_boolean()) spec.enabled = v.get<bool>();
+            if (v.isBool()) spec.enabled = v.asBool();
             else error(cx, origin.path, typeName + ".enabled: expected true or false, got " + describeJson(v));
             continue;
         }
@@ -408,7 +413,7 @@ void SceneReader::readFields(const json& j, const Context& cx, const Origin& ori
             error(cx, origin.path, typeName + "." + key + ": unknown field");
             continue;
         }
-        FieldSpec fs{field, &v, origin};
+        FieldSpec fs{field, v, origin};
         bool done = false;
         if (replace)
             for (auto& old : spec.fields)

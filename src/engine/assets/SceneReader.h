@@ -37,23 +37,23 @@ private:
         int file;
         bool inPrefab;  // reading a prefab file: "./" is its root, absolute paths are not allowed
     };
-    const nlohmann::json* load(const std::string& path, int& file);
-    void readObject(const nlohmann::json& j, const Context& cx, NodeTree& tree, int parent, const std::string& where);
-    void readInstance(const nlohmann::json& j, const Context& cx, NodeTree& tree, int parent,
+    const JsonDoc* load(const std::string& path, int& file);
+    void readObject(JsonRef j, const Context& cx, NodeTree& tree, int parent, const std::string& where);
+    void readInstance(JsonRef j, const Context& cx, NodeTree& tree, int parent,
                       const std::string& parentPath);
-    void readComponents(const nlohmann::json& list, const Context& cx, const Origin& origin,
+    void readComponents(JsonRef list, const Context& cx, const Origin& origin,
                         std::vector<ComponentSpec>& out);
-    void overrideComponents(const nlohmann::json& list, const Context& cx, const Origin& origin, SceneNode& node);
-    void readFields(const nlohmann::json& j, const Context& cx, const Origin& origin, ComponentSpec& spec,
+    void overrideComponents(JsonRef list, const Context& cx, const Origin& origin, SceneNode& node);
+    void readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& spec,
                     bool replace);
-    bool readTransform(const nlohmann::json& j, const Context& cx, const std::string& path, SceneNode& node,
+    bool readTransform(JsonRef j, const Context& cx, const std::string& path, SceneNode& node,
                        const char* key);
     void error(const Context& cx, const std::string& path, const std::string& what);
 
     std::string prefabDir_;
     ErrorList& errors_;
     std::vector<std::string> files_;
-    std::vector<std::unique_ptr<nlohmann::json>> docs_;
+    std::vector<std::unique_ptr<JsonDoc>> docs_;
     std::map<std::string, std::unique_ptr<NodeTree>> prefabs_;  // null: unusable
     std::vector<std::string> building_;  // prefabs being read, innermost last, to catch cycles
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/JsonDoc.h"
 #include "engine/assets/SceneCompiler.h"
 #include "engine/assets/SceneReader.h"
 
@@ -43,9 +44,10 @@ public:
 
 private:
     static bool looksLikePrefab(const std::string& path) {
-        std::ifstream in(path);
-        auto doc = nlohmann::json::parse(in, nullptr, false, true);
-        return doc.is_object() && !doc.contains("objects");
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        JsonDoc doc;
+        return doc.parse(text) && doc.root().isObject() && !doc.root().contains("objects");
     }
     SceneReader& readerFor(const std::string& prefabDir) {
         auto& slot = readers_[prefabDir];

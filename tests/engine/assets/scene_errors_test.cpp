@@ -29,7 +29,7 @@ const Case kCases[] = {
     {"scenes/AbstractType.json", "scenes/AbstractType.json: /A: TestAbstract cannot be placed on an object"},
     {"scenes/UnknownField.json", "scenes/UnknownField.json: /A: TestHolder.nope: unknown field"},
     {"scenes/UnknownKey.json", "scenes/UnknownKey.json: /A: unknown key \"positon\""},
-    {"scenes/UnknownOp.json", "scenes/UnknownOp.json: /A: TestHolder.onClick[0]: TestProbe has no operation \"fly\""},
+    {"scenes/UnknownOp.json", "scenes/UnknownOp.json: /A: TestHolder.onClick[1]: TestProbe has no operation \"fly\""},
     {"scenes/WrongKind.json", "scenes/WrongKind.json: /A: TestHolder.i: expected a whole number, got \"seven\""},
     {"scenes/WrongListElement.json",
      "scenes/WrongListElement.json: /A: TestHolder.vl[1]: expected [x, y, z], got a list of 2"},
