@@ -12,7 +12,9 @@
 #include "engine/store/Settings.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UISystem.h"
+#include "game/state/CharacterHooksBinding.h"
 #include "game/state/GameConstants.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 
 namespace mp {
 
@@ -75,6 +77,9 @@ void GameSession::open() {
     // The sound device is opened by the window runner's caller: headless runs and scenarios stay silent.
     engine_.emplaceService<AudioSystem>();
     engine_.emplaceService<UISystem>();
+    // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
+    engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);
+    bindCharacterHooks(engine_);
     engine_.setSceneSource(std::make_shared<AssetSceneSource>(options_.assetsDir));
 }
 
