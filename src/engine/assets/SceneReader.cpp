@@ -62,6 +62,19 @@ void SceneReader::error(const Context& cx, const std::string& path, const std::s
     errors_.add(files_[cx.file], path, what);
 }
 
+// A key written twice is almost always a slip (two "position"s), and only one of them would count.
+void SceneReader::checkKeys(JsonRef j, const Context& cx, const std::string& path, const std::string& prefix) {
+    if (j.size() < 2) return;
+    for (auto a = j.begin(); a != j.end(); ++a) {
+        auto b = a;
+        for (++b; b != j.end(); ++b)
+            if ((*a).key() == (*b).key()) {
+                error(cx, path, prefix + "\"" + std::string((*a).key()) + "\" is written twice");
+                break;
+            }
+    }
+}
+
 const JsonDoc* SceneReader::load(const std::string& path, int& file) {
     file = fileIndex(path);
     std::ifstream in(path, std::ios::binary);
@@ -173,6 +186,7 @@ void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int p
     const std::string path = tree[index].path;
     Origin origin{cx.file, path, cx.inPrefab ? 0 : -1, !cx.inPrefab};
 
+    checkKeys(j, cx, path, "");
     JsonRef children;
     for (JsonRef v : j) {
         const std::string key(v.key());
@@ -240,6 +254,7 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
     const std::string rootPath = tree[base].path;
     Origin origin{cx.file, rootPath, cx.inPrefab ? 0 : base, !cx.inPrefab};
 
+    checkKeys(j, cx, rootPath, "");
     JsonRef children;
     for (JsonRef v : j) {
         const std::string key(v.key());
@@ -263,6 +278,7 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
                 error(cx, rootPath, "overrides: expected {\"Child/Path\": { ... }}, got " + describeJson(v));
                 continue;
             }
+            checkKeys(v, cx, rootPath, "overrides: ");
             for (JsonRef o : v) {
                 const std::string rel0(o.key());
                 std::string rel = rel0.rfind("./", 0) == 0 ? rel0.substr(2) : rel0;
@@ -287,6 +303,7 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
                     continue;
                 }
                 Origin at{cx.file, target, origin.relRoot, origin.allowAbsolute};
+                checkKeys(o, cx, target, "overrides: ");
                 for (JsonRef ov : o) {
                     const std::string k(ov.key());
                     if (k == "tag") {
@@ -400,6 +417,7 @@ void SceneReader::overrideComponents(JsonRef list, const Context& cx, const Orig
 void SceneReader::readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& spec,
                              bool replace) {
     const std::string& typeName = spec.type->name;
+    checkKeys(j, cx, origin.path, typeName + ": ");
     for (JsonRef v : j) {
         const std::string key(v.key());
         if (key == "type") continue;

@@ -49,6 +49,7 @@ private:
     bool readTransform(JsonRef j, const Context& cx, const std::string& path, SceneNode& node,
                        const char* key);
     void error(const Context& cx, const std::string& path, const std::string& what);
+    void checkKeys(JsonRef j, const Context& cx, const std::string& path, const std::string& prefix);
 
     std::string prefabDir_;
     ErrorList& errors_;

@@ -29,6 +29,8 @@ const Case kCases[] = {
     {"scenes/AbstractType.json", "scenes/AbstractType.json: /A: TestAbstract cannot be placed on an object"},
     {"scenes/UnknownField.json", "scenes/UnknownField.json: /A: TestHolder.nope: unknown field"},
     {"scenes/UnknownKey.json", "scenes/UnknownKey.json: /A: unknown key \"positon\""},
+    {"scenes/DuplicateKey.json", "scenes/DuplicateKey.json: /A: \"position\" is written twice"},
+    {"scenes/DuplicateKey.json", "scenes/DuplicateKey.json: /A: TestHolder: \"i\" is written twice"},
     {"scenes/UnknownOp.json", "scenes/UnknownOp.json: /A: TestHolder.onClick[1]: TestProbe has no operation \"fly\""},
     {"scenes/WrongKind.json", "scenes/WrongKind.json: /A: TestHolder.i: expected a whole number, got \"seven\""},
     {"scenes/WrongListElement.json",
