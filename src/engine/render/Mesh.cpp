@@ -1,13 +1,25 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mp {
 
 void Mesh::beginSubMesh() {
     SubMesh s;
-    s.first = static_cast<int>(vertices.size());
+    s.first = static_cast<int>(indices.size());
     subMeshes.push_back(s);
+}
+
+std::uint32_t Mesh::vertex(const glm::vec3& p, const glm::vec3& n) {
+    auto q = [](float f) { return std::lround(f * 1e4f); };
+    auto key = std::make_tuple(q(p.x), q(p.y), q(p.z), q(n.x), q(n.y), q(n.z));
+    auto it = welded_.find(key);
+    if (it != welded_.end()) return it->second;
+    auto index = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back({p, n});
+    welded_.emplace(key, index);
+    return index;
 }
 
 void Mesh::triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
@@ -16,9 +28,9 @@ void Mesh::triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) 
     float len = glm::length(n);
     if (len < 1e-9f) return;  // degenerate: nothing to see
     n /= len;
-    vertices.push_back({a, n});
-    vertices.push_back({b, n});
-    vertices.push_back({c, n});
+    indices.push_back(vertex(a, n));
+    indices.push_back(vertex(b, n));
+    indices.push_back(vertex(c, n));
     subMeshes.back().count += 3;
 }
 

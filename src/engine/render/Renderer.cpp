@@ -37,7 +37,7 @@ struct Instance {
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<SubMesh> subMeshes;
     glm::vec3 center{0.0f};
     float radius = 0.0f;
@@ -87,7 +87,8 @@ struct Renderer::Impl {
     static void release(GpuMesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        m.vao = m.vbo = 0;
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m.vao = m.vbo = m.ibo = 0;
     }
 
     GpuMesh makeGpu(const Mesh& src) {
@@ -98,7 +99,11 @@ struct Renderer::Impl {
         g.radius = glm::length(src.boundsMax - g.center);
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, src.indices.size() * sizeof(std::uint32_t), src.indices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, src.vertices.size() * sizeof(MeshVertex), src.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
@@ -140,6 +145,17 @@ struct Renderer::Impl {
     }
     size_t shadowStart = 0;
 
+    // Near things first, so the depth test spares the pixels they hide from being shaded twice.
+    void sortFrontToBack(const glm::vec3& eye) {
+        for (auto& [key, b] : opaque) {
+            if (b.instances.size() < 2) continue;
+            std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
+                glm::vec3 dx = glm::vec3(x.model[3]) - eye, dy = glm::vec3(y.model[3]) - eye;
+                return glm::dot(dx, dx) < glm::dot(dy, dy);
+            });
+        }
+    }
+
     int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group) {
         int calls = 0;
         for (auto& [key, b] : group) {
@@ -148,7 +164,9 @@ struct Renderer::Impl {
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             setInstanceAttributes(b.offset * sizeof(Instance));
-            glDrawArraysInstanced(GL_TRIANGLES, sm.first, sm.count, static_cast<GLsizei>(b.instances.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, sm.count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(sm.first * sizeof(std::uint32_t)),
+                                    static_cast<GLsizei>(b.instances.size()));
             ++calls;
         }
         return calls;
@@ -243,20 +261,6 @@ void Renderer::render(Engine& engine) {
 
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // Sky first, without depth, over the whole screen.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    im.sky.use();
-    glUniformMatrix4fv(im.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
-    glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
-    glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
-    glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
-    glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(glm::vec3(light->color) * light->intensity));
-    glBindVertexArray(im.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
     // Gather the visible renderers into batches.
     for (auto* group : {&im.opaque, &im.transparent})
         for (auto& [key, b] : *group) b.instances.clear();
@@ -321,6 +325,7 @@ void Renderer::render(Engine& engine) {
     }
     stats_.shadows = static_cast<int>(im.shadows.size());
 
+    im.sortFrontToBack(camPos);
     im.uploadInstances();
 
     // Opaque world.
@@ -345,6 +350,23 @@ void Renderer::render(Engine& engine) {
     glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
     stats_.drawCalls += im.drawBatches(im.opaque);
 
+    // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    im.sky.use();
+    glUniformMatrix4fv(im.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
+    glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
+    glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
+    glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
+    glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(glm::vec3(light->color) * light->intensity));
+    glBindVertexArray(im.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+
+
     // Shadows and see-through things blend over the opaque world without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -358,8 +380,8 @@ void Renderer::render(Engine& engine) {
         glBindVertexArray(im.shadowQuad.vao);
         glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
         setInstanceAttributes(im.shadowStart * sizeof(Instance));
-        glDrawArraysInstanced(GL_TRIANGLES, 0, im.shadowQuad.subMeshes[0].count,
-                              static_cast<GLsizei>(im.shadows.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, im.shadowQuad.subMeshes[0].count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(im.shadows.size()));
         ++stats_.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);

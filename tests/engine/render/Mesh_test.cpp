@@ -20,11 +20,15 @@ TEST(MeshFactory, EveryBuiltInMeshIsClosedOutwardAndUnitSized) {
             EXPECT_EQ(s.first, total);
             total += s.count;
         }
-        EXPECT_EQ(total, static_cast<int>(m.vertices.size()));
+        EXPECT_EQ(total, static_cast<int>(m.indices.size()));
         glm::vec3 inside = name == "plane" ? glm::vec3(0, -1, 0) : name == "wedge" ? glm::vec3(0, -0.25f, 0.25f) : glm::vec3(0);
-        for (size_t i = 0; i < m.vertices.size(); i += 3) {
-            glm::vec3 a = m.vertices[i].position, b = m.vertices[i + 1].position, c = m.vertices[i + 2].position;
-            glm::vec3 n = m.vertices[i].normal;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const MeshVertex &va = m.vertices[m.indices[i]], &vb = m.vertices[m.indices[i + 1]],
+                             &vc = m.vertices[m.indices[i + 2]];
+            glm::vec3 a = va.position, b = vb.position, c = vc.position;
+            glm::vec3 n = va.normal;
+            EXPECT_GT(glm::dot(vb.normal, n), 0.9999f);  // flat: one normal per face
+            EXPECT_GT(glm::dot(vc.normal, n), 0.9999f);
             EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
             EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - inside), 0.0f) << "triangle " << i / 3 << " faces inwards";
             EXPECT_GT(glm::dot(glm::cross(b - a, c - a), n), 0.0f) << "winding and normal disagree";
@@ -39,6 +43,8 @@ TEST(MeshFactory, EveryBuiltInMeshIsClosedOutwardAndUnitSized) {
 
 TEST(MeshFactory, CylinderHasSideAndCapSlotsAndUnknownNamesAreEmpty) {
     EXPECT_EQ(MeshFactory::cylinder().subMeshes.size(), 2u);
+    EXPECT_EQ(MeshFactory::box().vertices.size(), 24u);  // a face's two triangles share their corners
+    EXPECT_EQ(MeshFactory::box().indices.size(), 36u);
     EXPECT_FALSE(MeshFactory::isKnown("teapot"));
     EXPECT_TRUE(MeshFactory::build("teapot").vertices.empty());
     EXPECT_TRUE(MeshFactory::isKnown("roundedBox"));
