@@ -147,6 +147,30 @@ void PrepareOnly5000(benchmark::State& state) {
 }
 BENCHMARK(PrepareOnly5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+void InstantiateOnly5000(benchmark::State& state) {
+    Fixture& f = fixture();
+    mp::AssetSceneSource source(f.dir.string());
+    std::string error;
+    auto scene = source.prepare("Big", error);
+    if (!scene) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<mp::Engine>();
+        engine->log().setEcho(false);
+        state.ResumeTiming();
+        engine->beginBatch();
+        scene->instantiate(*engine);
+        engine->endBatch();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(InstantiateOnly5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void SpawnPrefab(benchmark::State& state) {
     Fixture& f = fixture();
     mp::Engine engine;
