@@ -143,9 +143,13 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
     if (it != sprites_.end()) return it->second;
     Sprite s;
     const std::string path = assetsDir_ + "/" + name;
+    // Sprites come from the game's own folder only: no absolute paths, no climbing out of it.
+    const bool inside = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) {
+    unsigned char* pixels = inside ? stbi_load(path.c_str(), &w, &h, &n, 4) : nullptr;
+    if (!inside) {
+        log_.error("UI: sprite '" + name + "' is not a file under " + assetsDir_);
+    } else if (!pixels) {
         const char* why = stbi_failure_reason();
         log_.error("UI: cannot load sprite " + path + ": " + (why ? why : "unreadable"));
     } else {
@@ -192,7 +196,8 @@ void UiDrawer::drawImage(ImDrawList& dl, const Image& img, const UiRect& rect, g
     if ((radial || horizontal) && fill <= 0.0f) return;
     UiRect r = rect;
     const std::string& name = img.sprite;
-    const bool isFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    const bool isFile = name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
+                                            name.compare(name.size() - 4, 4, ".PNG") == 0);
     const Sprite* tex = isFile ? &sprite(name) : nullptr;
     if (tex && tex->ok && img.preserveAspect && tex->width > 0 && tex->height > 0) {
         const float aspect = float(tex->width) / float(tex->height);
@@ -230,6 +235,9 @@ void UiDrawer::drawImage(ImDrawList& dl, const Image& img, const UiRect& rect, g
         const std::string dir = name.size() > 6 ? name.substr(6) : "right";  // "arrow-left"
         arrowShape(dl, r, dir, col);
     } else {
+        if (!isFile && !name.empty() && name != "rounded" && unknownShapes_.insert(name).second)
+            log_.error("UI: unknown sprite '" + name + "' (a .png under assets/, or rounded, circle, ring, arrow); "
+                       "drawing a plain rectangle");
         const glm::vec2 uvWhite(ImGui::GetFontTexUvWhitePixel().x, ImGui::GetFontTexUvWhitePixel().y);
         if (partial) radialFan(dl, r, fill, 0.0f, uvWhite, uvWhite, col);
         else dl.AddRectFilled(a, b, col, name == "rounded" ? side * 0.25f : 0.0f);

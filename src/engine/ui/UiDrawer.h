@@ -4,6 +4,7 @@
 // Needs the GL context current for its whole life.
 #include <glm/glm.hpp>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ private:
     ImFont* bold_ = nullptr;
     bool backend_ = false;
     std::map<std::string, Sprite> sprites_;
+    std::set<std::string> unknownShapes_;
 };
 
 }  // namespace mp
