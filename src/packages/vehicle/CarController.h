@@ -52,7 +52,7 @@ public:
     float handbrakeGrip = 0.45f;   // share of rear grip left with the handbrake on: the tail steps out
 
     // --- motor and brakes --------------------------------------------------------------------------
-    float motorForce = 6600.0f;     // N at the driven wheels: 0–100 km/h in about 6 s for 1200 kg
+    float motorForce = 5800.0f;     // N at the driven wheels: 0–100 km/h in about 6 s for 1200 kg
     float reverseForce = 3500.0f;   // N backwards
     float topSpeed = 170.0f;        // km/h where the motor stops pulling
     float maxReverseSpeed = 30.0f;  // km/h
