@@ -123,6 +123,7 @@ int SceneCompiler::resolve(const std::string& text, const FieldSpec& fs, const s
 }
 
 bool SceneCompiler::fits(const FieldInfo& field, const TypeInfo& type) {
+    if (!field.refTypeName.empty()) return type.isA(field.refTypeName);
     if (!field.accepts) return true;
     auto it = prototypes_.find(&type);
     if (it == prototypes_.end()) {

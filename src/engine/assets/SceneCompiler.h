@@ -41,7 +41,8 @@ private:
     const NodeTree* tree_ = nullptr;
     std::unordered_map<std::string, int> byPath_;  // -2: more than one object has this path
     // One detached instance per component type, made only to ask a reference field whether that
-    // type fits it (its check is a dynamic_cast, which needs an object).
+    // type fits it (its check is a dynamic_cast, which needs an object). Fields that name their
+    // referenced type (refTypeName) are answered from the registry instead.
     std::map<const TypeInfo*, std::shared_ptr<Component>> prototypes_;
 };
 

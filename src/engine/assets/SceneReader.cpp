@@ -133,13 +133,17 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
             return nullptr;
         }
     auto found = prefabs_.find(name);
-    if (found != prefabs_.end()) return found->second.get();
+    if (found != prefabs_.end()) {
+        if (!found->second.tree) report(found->second.failure);
+        return found->second.tree.get();
+    }
 
     std::string path = prefabDir_ + "/" + name + ".json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        report("unknown prefab \"" + name + "\" (no file " + path + ")");
-        prefabs_[name] = nullptr;
+        std::string failure = "unknown prefab \"" + name + "\" (no file " + path + ")";
+        report(failure);
+        prefabs_[name] = Prefab{nullptr, failure};
         return nullptr;
     }
     building_.push_back(name);
@@ -154,7 +158,7 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
     building_.pop_back();
     if (tree->empty()) tree.reset();
     const NodeTree* result = tree.get();
-    prefabs_[name] = std::move(tree);
+    prefabs_[name] = Prefab{std::move(tree), "prefab \"" + name + "\" cannot be used: " + path + " is broken"};
     return result;
 }
 

@@ -55,7 +55,11 @@ private:
     ErrorList& errors_;
     std::vector<std::string> files_;
     std::vector<std::unique_ptr<JsonDoc>> docs_;
-    std::map<std::string, std::unique_ptr<NodeTree>> prefabs_;  // null: unusable
+    struct Prefab {
+        std::unique_ptr<NodeTree> tree;  // null: unusable, for the reason below
+        std::string failure;
+    };
+    std::map<std::string, Prefab> prefabs_;
     std::vector<std::string> building_;  // prefabs being read, innermost last, to catch cycles
 };
 
