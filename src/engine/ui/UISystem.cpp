@@ -137,6 +137,8 @@ void UISystem::render(Engine& engine) {
 
 void UISystem::sceneWillUnload(Engine&) { pressedTarget_.reset(); }
 
+void UISystem::applicationQuit(Engine&) { shutdownDrawing(); }
+
 void UISystem::addCanvas(Canvas& canvas) {
     for (auto& w : canvases_)
         if (w.lock().get() == &canvas) return;

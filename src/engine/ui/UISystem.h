@@ -30,11 +30,14 @@ public:
     UISystem();
     ~UISystem() override;
 
-    // After input (it reads this frame's taps) and after the world's renderer (it draws on top).
+    // After input (it reads this frame's taps) and after the world's renderer (it draws on top):
+    // Renderer::kOverlayOrder.
     int order() const override { return 50; }
     void beginFrame(Engine& engine) override;
     void render(Engine& engine) override;
     void sceneWillUnload(Engine& engine) override;
+    // Frees the drawing's GL objects while the window's context is still current.
+    void applicationQuit(Engine& engine) override;
 
     // The window's drawable size in pixels (1280x720 until told otherwise).
     void setScreenSize(int width, int height);

@@ -1,6 +1,7 @@
 #include "engine/ui/UiDrawer.h"
 
 #include <GL/gl.h>
+#include <SDL2/SDL_video.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <stb_image.h>
@@ -106,13 +107,19 @@ UiDrawer::UiDrawer(Log& log, std::string assetsDir) : log_(log), assetsDir_(std:
 UiDrawer::~UiDrawer() {
     if (!ctx_) return;
     ImGui::SetCurrentContext(ctx_);
-    for (auto& [name, s] : sprites_)
-        if (s.texture) glDeleteTextures(1, &s.texture);
-    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    // GL names belong to our context: never delete them in another one that happens to be current.
+    // With no context current the calls do nothing; the context took its objects with it.
+    void* current = SDL_GL_GetCurrentContext();
+    if (current == glContext_ || current == nullptr) {
+        for (auto& [name, s] : sprites_)
+            if (s.texture) glDeleteTextures(1, &s.texture);
+        if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    }
     ImGui::DestroyContext(ctx_);
 }
 
 bool UiDrawer::init(const std::string& fontDir) {
+    glContext_ = SDL_GL_GetCurrentContext();
     ctx_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();

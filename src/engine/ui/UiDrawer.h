@@ -44,6 +44,7 @@ private:
     Log& log_;
     std::string assetsDir_;
     ImGuiContext* ctx_ = nullptr;
+    void* glContext_ = nullptr;  // the GL context the textures and buffers belong to
     ImFont* regular_ = nullptr;
     ImFont* bold_ = nullptr;
     bool backend_ = false;
