@@ -59,6 +59,26 @@ TEST_F(Bodies, ChildCollidersCompoundIntoTheNearestBody) {
     EXPECT_EQ(heard.collisions[0].collider, cabin.getComponent<BoxCollider>());
 }
 
+TEST_F(Bodies, RammingAKinematicCarTellsBothSidesWithTheirTags) {
+    auto& traffic = box("Traffic", {0, 1, 6}, {2, 1.5f, 4});
+    traffic.tag = "Enemy";
+    body(traffic, 1200.0f, true);
+    auto& trafficHeard = traffic.addComponent<PhysicsRecorder>();
+    auto& police = box("Police", {0, 1, 0}, {2, 1.5f, 4});
+    police.tag = "Player";
+    auto& rb = body(police, 1200.0f);
+    rb.useGravity = false;
+    auto& heard = police.addComponent<PhysicsRecorder>();
+    rb.setVelocity({0, 0, 10});
+    steps(30);
+    ASSERT_EQ(heard.count("collide:Traffic"), 1);
+    EXPECT_EQ(heard.collisions[0].gameObject->tag, "Enemy");
+    EXPECT_NEAR(heard.collisions[0].relativeVelocity.z, 10.0f, 0.5f);
+    ASSERT_EQ(trafficHeard.count("collide:Police"), 1);
+    EXPECT_EQ(trafficHeard.collisions[0].gameObject->tag, "Player");
+    EXPECT_EQ(traffic.transform().position(), glm::vec3(0, 1, 6)) << "a kinematic car is not pushed";
+}
+
 TEST_F(Bodies, MadeKinematicStopsDeadAndStaysThenDrivesOnWhenDynamic) {
     auto& crate = box("Crate", {0, 20, 0}, {1, 1, 1});
     auto& rb = body(crate);

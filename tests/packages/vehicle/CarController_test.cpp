@@ -161,6 +161,20 @@ TEST_F(Drive, StopsCleanlyFromSixty) {
     EXPECT_GT(minUp, 0.97f);
 }
 
+TEST_F(Drive, FrozenByMakingItKinematicThenDrivesOn) {
+    run(1.0, 0.0f);
+    until(50.0f, 10.0, 1.0f);
+    rb->isKinematic = true;  // what an arrival point does to stop the car
+    run(0.1, 1.0f);
+    const glm::vec3 held = pos();
+    run(2.0, 1.0f);
+    EXPECT_LT(glm::distance(pos(), held), 1e-3f) << "stops dead and stays, throttle or not";
+    rb->isKinematic = false;
+    run(2.0, 1.0f);
+    EXPECT_GT(pos().z - held.z, 5.0f) << "drives on once dynamic again";
+    EXPECT_GT(minUp, 0.97f);
+}
+
 TEST_F(Drive, ReverseBrakesFirstThenBacksUp) {
     run(1.0, 0.0f);
     until(20.0f, 10.0, 1.0f);
