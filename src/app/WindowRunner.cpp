@@ -19,8 +19,12 @@ namespace mp {
 WindowRunner::WindowRunner(GameSession& session)
     : session_(session), engine_(session.engine()), window_(session.engine().log()) {}
 
-WindowRunner::~WindowRunner() {
+WindowRunner::~WindowRunner() { closeWindow(); }
+
+void WindowRunner::closeWindow() {
     input_.reset();
+    if (window_.isOpen())
+        if (auto* ui = engine_.service<UISystem>()) ui->shutdownDrawing();
     if (renderer_) renderer_->releaseContext();
     window_.close();
 }
@@ -36,12 +40,10 @@ bool WindowRunner::open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
 
-    if (Renderer* existing = engine_.service<Renderer>()) {
-        // A second window in one session (tests): the engine keeps its renderer; give it this context.
-        engine_.log().error("WindowRunner: the engine already has a renderer; only one window per session");
+    if (engine_.service<Renderer>()) {
+        engine_.log().error("WindowRunner: this session already has a renderer; one window per session");
         window_.close();
         return false;
-        (void)existing;
     }
     auto& renderer = engine_.emplaceService<Renderer>(engine_.log(), window_.sdlWindow(), window_.glContext());
     renderer_ = &renderer;
@@ -130,9 +132,7 @@ int WindowRunner::run(long maxFrames) {
     present();
     engine_.log().info(closed_ ? "Window closed: quitting" : "Quitting");
     session_.quit();
-    input_.reset();
-    if (renderer_) renderer_->releaseContext();
-    window_.close();
+    closeWindow();
     return 0;
 }
 

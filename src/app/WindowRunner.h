@@ -45,6 +45,7 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    void closeWindow();
 
     GameSession& session_;
     Engine& engine_;

@@ -37,6 +37,16 @@ bool Window::open(const WindowConfig& config) {
         return false;
     }
     videoInit_ = true;
+    // Without a display SDL quietly picks its offscreen driver; a player asking for a window should
+    // hear that there is none rather than get an invisible one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (!offscreen_ && (name == "offscreen" || name == "dummy")) {
+        log_.error("No display (no X11 or Wayland server to show a window on): running without a window; "
+                   "--offscreen renders with no display");
+        close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
