@@ -1,4 +1,6 @@
 #include "GameplayFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "game/gameplay/UiPoseView.h"
 #include "game/gameplay/UserHealth.h"
 
 using namespace mp;
@@ -61,4 +63,23 @@ TEST_F(Screen, HealthHidesTheSegmentOfTheCurrentCount) {
         h.changeHealth();
         EXPECT_EQ(shown(), st.after) << st.hits;
     }
+}
+
+TEST_F(Screen, AnimatedPosesReachTheUiElement) {
+    GameObject& go = engine.createObject("Box");
+    auto& rt = go.addComponent<RectTransform>();
+    rt.sizeDelta = {400.0f, 200.0f, 0.0f};
+    auto& image = go.addComponent<Image>();
+    image.color.a = 0.8f;
+    auto& view = go.addComponent<UiPoseView>();
+    view.fadeAlpha = true;
+    go.transform().localScale = {0.5f, 0.25f, 0.5f};
+    frames(1);
+    EXPECT_FLOAT_EQ(rt.sizeDelta.x, 200.0f);
+    EXPECT_FLOAT_EQ(rt.sizeDelta.y, 50.0f);
+    EXPECT_FLOAT_EQ(image.color.a, 0.4f);
+    go.transform().localScale = {1.0f, 1.0f, 3.0f};  // alpha never goes above what was authored
+    frames(1);
+    EXPECT_FLOAT_EQ(rt.sizeDelta.x, 400.0f);
+    EXPECT_FLOAT_EQ(image.color.a, 0.8f);
 }
