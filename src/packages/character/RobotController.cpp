@@ -90,7 +90,15 @@ void RobotController::update() {
     const Input* in = inputEnabled ? engine().service<Input>() : nullptr;
     if (in) {
         const glm::vec3 stick = readInput();
-        if (glm::length(stick) > 0.05f) want = viewRelative(stick);
+        GameObject* c = cam.get();
+        if (c && c->transform().isChildOf(transform())) {
+            // A camera riding on the robot turns with it: steering relative to it would spin the
+            // robot round and round, so left and right turn it and forward and back walk.
+            transform().rotate({0.0f, stick.x * carriedCameraTurnSpeed * dt, 0.0f}, Space::World);
+            if (std::abs(stick.z) > 0.05f) want = transform().forward() * stick.z;
+        } else if (glm::length(stick) > 0.05f) {
+            want = viewRelative(stick);
+        }
         run = run || in->getKey(Key::LeftShift) || in->held("run");
         if (pressed(lastJump_, in->getKey(Key::Space) || in->held("jump"))) jumpAsked_ = true;
         if (pressed(lastAttack_, in->getKey(Key::F) || in->held("attack"))) attack();
@@ -100,7 +108,10 @@ void RobotController::update() {
     glm::vec3 velocity{0.0f};
     if (amount > 0.05f) {
         velocity = glm::normalize(want) * (run ? runSpeed : walkSpeed) * amount;
-        motor_->turnTowards(velocity, turnSpeed, dt);
+        // Walking backwards with a carried camera keeps facing ahead.
+        if (glm::dot(velocity, transform().forward()) > -0.5f * glm::length(velocity) || !cam ||
+            !cam->transform().isChildOf(transform()))
+            motor_->turnTowards(velocity, turnSpeed, dt);
     }
     motor_->move(velocity);
     if (jumpAsked_) {
@@ -166,6 +177,7 @@ void RobotController::bind(TypeBuilder<RobotController>& t) {
     t.field("runSpeed", &RobotController::runSpeed);
     t.field("jumpSpeed", &RobotController::jumpSpeed);
     t.field("turnSpeed", &RobotController::turnSpeed);
+    t.field("carriedCameraTurnSpeed", &RobotController::carriedCameraTurnSpeed);
     t.field("attackRange", &RobotController::attackRange);
     t.field("attackDamage", &RobotController::attackDamage);
     t.field("attackCooldown", &RobotController::attackCooldown);

@@ -3,6 +3,8 @@
 // jumps; punches what stands in front of it and shoots along its facing. Its death tells the game
 // first (the level fails), then plays out.
 //
+// When `cam` is a child of the robot (a camera that turns with it), left and right turn the robot
+// and forward and back walk it instead.
 // Controls: arrows/WASD or the hold buttons "forward", "back", "left", "right" (or the gamepad
 // stick) to move; LeftShift or the hold "run" to run; Space or "jump" to jump; F or "attack" to
 // punch; E or "shoot" to shoot. Animator parameters it drives: "walk", "run", "grounded",
@@ -27,6 +29,7 @@ public:
     float runSpeed = 6.5f;        // m/s
     float jumpSpeed = 6.8f;       // m/s upward: about 2.3 m of rise, over a 1.5 m block with room to spare
     float turnSpeed = 540.0f;     // degrees per second toward the way it walks
+    float carriedCameraTurnSpeed = 150.0f;  // degrees per second left/right turn it, when `cam` rides on the robot
     float attackRange = 1.8f;     // m in front
     float attackDamage = 40.0f;
     float attackCooldown = 0.6f;  // s

@@ -132,6 +132,25 @@ TEST_F(Characters, MovesRelativeToTheCamera) {
     EXPECT_GT(r.transform().forward().x, 0.99f) << "and turns to face it";
 }
 
+TEST_F(Characters, ACameraOnTheRobotSteersLikeATank) {
+    auto& r = robot();
+    auto& cam = engine.createObject("RoboCam", &r.gameObject());
+    cam.transform().localPosition = {0, 3, -5};
+    r.cam = cam;
+    input.setHold("right", true);
+    seconds(0.6);
+    input.setHold("right", false);
+    EXPECT_NEAR(r.transform().eulerAngles().y, 90.0f, 2.0f) << "turns on the spot, it does not spin";
+    EXPECT_LT(glm::length(r.transform().position() - glm::vec3(0, r.transform().position().y, 0)), 0.05f);
+    input.setHold("forward", true);
+    seconds(1.0);
+    EXPECT_GT(r.transform().position().x, 2.5f) << "forward is the way it faces";
+    input.setHold("forward", false);
+    input.setHold("back", true);
+    seconds(0.5);
+    EXPECT_NEAR(r.transform().eulerAngles().y, 90.0f, 2.0f) << "backs off without turning round";
+}
+
 TEST_F(Characters, PlayerDeathSetsTheFailFlagFirst) {
     auto& r = robot();
     bool deathHandledBeforeHook = true;
