@@ -171,7 +171,6 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
             breaks.push_back({j->j->shared_from_this(), reported});
         }
     }
-    (void)dt;
 
     // Callbacks may disable or destroy anything; every event holds its components alive and checks
     // that they are still there before it is delivered.

@@ -225,6 +225,7 @@ void PhysicsWorldImpl::resolveCollider(ColliderRec& r) {
     detachCollider(r);
     if (wasTrigger != c.isTrigger) dropPairsOf(r, false);  // the pair scan will send exits and enters anew
     r.trigger = c.isTrigger;
+    r.parent = c.transform().parent();
     r.key = c.shapeKey();
     r.center = c.center;
     r.parked = rb && !target;
@@ -323,20 +324,17 @@ void PhysicsWorldImpl::buildBody(BodyRec& b) {
     }
 
     std::unique_ptr<btCollisionShape> top;
-    bool direct = false;
     if (shapes.empty()) {
         top = std::make_unique<btSphereShape>(0.05f);  // for inertia only; it touches nothing
     } else if (shapes.size() == 1 && locals[0].getOrigin().length2() < 1e-12f &&
                std::abs(std::abs(locals[0].getRotation().w()) - 1.0f) < 1e-6f) {
         top = std::move(shapes[0]);
         shapes.clear();
-        direct = true;
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shapes.size()));
         for (size_t i = 0; i < shapes.size(); ++i) compound->addChildShape(locals[i], shapes[i].get());
         top = std::move(compound);
     }
-    (void)direct;
 
     const bool first = !b.body;
     if (first) {
@@ -353,16 +351,12 @@ void PhysicsWorldImpl::buildBody(BodyRec& b) {
     b.childShapes = std::move(shapes);
     b.shape = std::move(top);
     b.shapeOwners = std::move(owners);
-    if (!b.shapeOwners.empty() || !b.children.empty()) {
-        // keep children as they are: the live set; shapeOwners maps shape indices
-    }
+    // The body's origin is its centre of mass, which a rebuild may have moved.
     const btTransform pose = toBt(pos + rot * b.com, rot);
-    if (first) {
-        b.body->setWorldTransform(pose);
-        b.body->setInterpolationWorldTransform(pose);
-        b.lastPos = pos;
-        b.lastRot = rot;
-    }
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.lastPos = pos;
+    b.lastRot = rot;
     applyBodySettings(b, true);
     if (first) {
         b.body->setLinearVelocity(toBt(rb.pendingVelocity_));
@@ -516,7 +510,8 @@ void PhysicsWorldImpl::pollSettings() {
     for (ColliderRec* r : colliderList) {
         Collider& c = *r->c;
         if (r->dirty) continue;
-        if (c.isTrigger != r->trigger || c.shapeKey() != r->key || c.center != r->center) {
+        if (c.isTrigger != r->trigger || c.shapeKey() != r->key || c.center != r->center ||
+            c.transform().parent() != r->parent) {
             r->dirty = true;
             anyDirty = true;
         }
@@ -567,7 +562,6 @@ void PhysicsWorldImpl::syncBeforeStep(float dt) {
         }
         b->preStepVelocity = toGlm(b->body->getLinearVelocity());
     }
-    (void)dt;
     for (ColliderRec* r : colliderList) {
         if (!r->object) continue;
         Collider& c = *r->c;

@@ -18,6 +18,7 @@
 namespace mp {
 
 class Engine;
+class Transform;
 class Collider;
 class Rigidbody;
 class Joint;
@@ -65,6 +66,7 @@ struct ColliderRec {
     glm::vec4 key{0.0f};
     glm::vec3 center{0.0f};
     bool trigger = false;
+    const Transform* parent = nullptr;  // re-parented objects may change body
     bool nanLogged = false;
     bool shapeLogged = false;
 };

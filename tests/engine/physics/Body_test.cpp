@@ -79,6 +79,26 @@ TEST_F(Bodies, RammingAKinematicCarTellsBothSidesWithTheirTags) {
     EXPECT_EQ(traffic.transform().position(), glm::vec3(0, 1, 6)) << "a kinematic car is not pushed";
 }
 
+TEST_F(Bodies, AColliderPutUnderABodyJoinsIt) {
+    // A passenger picked up into the car rides along as part of the car.
+    auto& car = box("Car", {0, 20, 0}, {2, 1, 4});
+    auto& rb = body(car, 1000.0f);
+    rb.useGravity = false;
+    auto& passenger = box("Passenger", {10, 0.9f, 0}, {0.5f, 1.8f, 0.5f});
+    steps(2);
+    EXPECT_EQ(passenger.getComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    passenger.transform().setParent(&car.transform(), false);
+    passenger.transform().localPosition = {0, 1.5f, 0};
+    rb.setVelocity({0, 0, 5});
+    steps(20);
+    EXPECT_EQ(passenger.getComponent<BoxCollider>()->attachedRigidbody(), &rb);
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast(passenger.transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f, hit));
+    EXPECT_EQ(hit.gameObject, &passenger);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_FALSE(world.raycast({10, 5, 0}, {0, -1, 0}, 10.0f, hit)) << "nothing left where it stood";
+}
+
 TEST_F(Bodies, MadeKinematicStopsDeadAndStaysThenDrivesOnWhenDynamic) {
     auto& crate = box("Crate", {0, 20, 0}, {1, 1, 1});
     auto& rb = body(crate);
