@@ -71,6 +71,14 @@ bool Animator::getBool(const std::string& name) const {
 
 bool Animator::hasParameter(const std::string& name) const { return params_.count(name) != 0; }
 
+void Animator::setIKPosition(const glm::vec3& goal) {
+    if (!std::isfinite(goal.x) || !std::isfinite(goal.y) || !std::isfinite(goal.z)) {
+        warnOnce("ik:nan", "a right-hand goal that is not a finite point was ignored");
+        return;
+    }
+    ikGoal_ = goal;
+}
+
 void Animator::setIKWeight(float weight) {
     ikWeight_ = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }

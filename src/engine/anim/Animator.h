@@ -52,7 +52,8 @@ public:
     bool inTransition() const { return blendLength_ > 0.0f && blendTime_ < blendLength_; }
 
     // --- right-hand goal ------------------------------------------------------------------
-    void setIKPosition(const glm::vec3& goal) { ikGoal_ = goal; }
+    // A goal that is not a finite point is ignored (and logged once).
+    void setIKPosition(const glm::vec3& goal);
     void setIKWeight(float weight);
     glm::vec3 ikPosition() const { return ikGoal_; }
     float ikWeight() const { return ikWeight_; }

@@ -1,5 +1,7 @@
 #include "packages/motion/ConstantMotion.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
@@ -9,6 +11,12 @@ void ConstantMotion::update() {
     const Time& t = engine().time();
     const float dt = ignoreTimeScale ? t.unscaledDeltaTime : t.deltaTime;
     if (dt <= 0.0f) return;
+    if (!std::isfinite(translation.x + translation.y + translation.z + rotation.x + rotation.y + rotation.z)) {
+        if (!badLogged_)
+            engine().log().error("ConstantMotion on " + transform().path() + ": translation or rotation is not a number; ignored");
+        badLogged_ = true;
+        return;
+    }
     const Space space = worldSpace ? Space::World : Space::Self;
     Transform& tr = transform();
     if (translation != glm::vec3(0.0f)) tr.translate(translation * dt, space);

@@ -21,6 +21,9 @@ public:
     void update() override;
 
     static void bind(TypeBuilder<ConstantMotion>& t);
+
+private:
+    bool badLogged_ = false;
 };
 
 }  // namespace mp

@@ -143,6 +143,12 @@ void SplineMover::update() {
         return;
     }
     if (finished_ || length_ <= 0.0f || dt <= 0.0f || speed == 0.0f) return;
+    if (!std::isfinite(speed)) {
+        if (!badSpeedLogged_)
+            engine().log().error("SplineMover on " + transform().path() + ": speed is not a number; the object stays put");
+        badSpeedLogged_ = true;
+        return;
+    }
     distance_ += speed * direction_ * dt;
     if (closed) {
         distance_ = wrap(distance_);

@@ -59,6 +59,7 @@ private:
     float pauseLeft_ = 0.0f;           // game seconds; 0 while paused until resumed
     bool finished_ = false;
     bool built_ = false;
+    bool badSpeedLogged_ = false;
 };
 
 }  // namespace mp

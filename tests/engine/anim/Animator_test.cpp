@@ -2,6 +2,7 @@
 // right-hand goal with its IK callback.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/anim/Animator.h"
@@ -220,6 +221,15 @@ TEST_F(Arm, HandReachesTheGoalThroughTheCallback) {
     ik.target = rest + glm::vec3(0, 0.1f, 0.1f);
     frames(1);
     EXPECT_LT(glm::distance(handPos(), rest + glm::vec3(0, 0.05f, 0.05f)), 1e-3f);
+}
+
+TEST_F(Arm, ANonFiniteGoalIsIgnored) {
+    ik.target = {0.4f, 1.4f, 0.3f};
+    frames(1);
+    ik.target = {std::nanf(""), 0, 0};
+    frames(2);
+    EXPECT_LT(glm::distance(handPos(), glm::vec3(0.4f, 1.4f, 0.3f)), 1e-3f);
+    EXPECT_TRUE(engine.log().hasPart("a right-hand goal that is not a finite point was ignored"));
 }
 
 TEST_F(Arm, SpeedZeroStillRunsTheIKPass) {

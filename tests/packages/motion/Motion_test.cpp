@@ -2,6 +2,7 @@
 // enable/disable of the wheels) and how both treat the time scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/EngineFixture.h"
@@ -169,6 +170,18 @@ TEST_F(Motion, ConstantMotionTimeScaleAndFrames) {
         EXPECT_TRUE(glm::all(glm::epsilonEqual(go.transform().position(), k.wantPos, 1e-3f)))
             << "ignore=" << k.ignoreTimeScale << " world=" << k.worldSpace << " scale=" << k.timeScale;
     }
+}
+
+TEST_F(Motion, NumbersThatAreNotNumbersLeaveObjectsWhereTheyAre) {
+    auto& m = squareCar();
+    m.speed = std::nanf("");
+    auto& c = engine.createObject("Prop").addComponent<ConstantMotion>();
+    c.translation = {std::nanf(""), 0, 0};
+    seconds(1.0);
+    EXPECT_EQ(pos(m), glm::vec3(0, 0, 0));
+    EXPECT_EQ(pos(c), glm::vec3(0, 0, 0));
+    EXPECT_EQ(engine.log().count("SplineMover on /Car: speed is not a number; the object stays put"), 1u);
+    EXPECT_TRUE(engine.log().hasPart("ConstantMotion on /Prop: translation or rotation is not a number"));
 }
 
 TEST_F(Motion, ConstantMotionTurns) {
