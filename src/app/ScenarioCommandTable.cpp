@@ -29,6 +29,7 @@ const ScenarioCommandTable& ScenarioCommandTable::standard() {
         addFlowCommands(t);
         addDeviceCommands(t);
         addExpectCommands(t);
+        addInputCommands(t);
         return t;
     }();
     return table;

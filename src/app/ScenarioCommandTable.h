@@ -47,5 +47,6 @@ private:
 void addFlowCommands(ScenarioCommandTable& table);    // start, wait, frames, call, set
 void addDeviceCommands(ScenarioCommandTable& table);  // pref, network
 void addExpectCommands(ScenarioCommandTable& table);  // every expect form
+void addInputCommands(ScenarioCommandTable& table);   // press, key
 
 }  // namespace mp
