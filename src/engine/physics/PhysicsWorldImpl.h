@@ -41,6 +41,9 @@ constexpr int TriggerMask = Dynamic | Kinematic | BodyTrigger;
 constexpr int BodyTriggerMask = Dynamic | Kinematic | Trigger | BodyTrigger;
 }  // namespace filter
 
+// Below this a falling body is logged once and frozen.
+constexpr float kWorldFloorY = -100.0f;
+
 // What a Bullet collision object's user pointer points at.
 struct Host {
     enum class Kind { Static, Trigger, Body } kind = Kind::Static;
