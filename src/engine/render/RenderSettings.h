@@ -14,7 +14,7 @@ public:
 
     glm::vec4 skyTopColor{0.33f, 0.56f, 0.86f, 1.0f};
     glm::vec4 skyHorizonColor{0.78f, 0.87f, 0.95f, 1.0f};
-    glm::vec4 groundColor{0.55f, 0.58f, 0.56f, 1.0f};  // below the horizon
+    glm::vec4 groundColor{0.60f, 0.66f, 0.70f, 1.0f};  // the sky below the horizon, where no ground reaches
     bool fog = true;
     glm::vec4 fogColor{0.78f, 0.87f, 0.95f, 1.0f};
     float fogStart = 60.0f;

@@ -87,7 +87,7 @@ void main() {
         float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
         c += uSunColor * (s16 * s16 * s16 * s16 * 0.5 + s8 * 0.12);
     } else {
-        c = mix(uHorizon, uGround, min(-d.y * 6.0, 1.0));
+        c = mix(uHorizon, uGround, smoothstep(0.0, 0.4, -d.y));
     }
     fragColor = vec4(c, 1.0);
 }
