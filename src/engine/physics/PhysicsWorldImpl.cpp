@@ -22,8 +22,6 @@ void eraseValue(V& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-
-
 std::string shapeProblem(const Collider& c) {
     std::string why = c.validate();
     if (why.empty()) why = c.typeName() + " on " + pathOf(c) + ": its shape cannot be built at this scale";
