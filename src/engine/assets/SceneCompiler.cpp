@@ -49,6 +49,13 @@ std::unique_ptr<CompiledScene> SceneCompiler::compile(const NodeTree& tree, int 
         auto [it, inserted] = byPath_.emplace(tree[i].path, static_cast<int>(i));
         if (!inserted) it->second = -2;
     }
+    firstChild_.assign(tree.size(), -1);
+    nextSibling_.assign(tree.size(), -1);
+    for (size_t i = tree.size(); i-- > 0;)
+        if (tree[i].parent >= 0) {
+            nextSibling_[i] = firstChild_[tree[i].parent];
+            firstChild_[tree[i].parent] = static_cast<int>(i);
+        }
 
     auto out = std::make_unique<CompiledScene>();
     out->nodes.resize(tree.size());
@@ -90,27 +97,46 @@ std::unique_ptr<CompiledScene> SceneCompiler::compile(const NodeTree& tree, int 
 }
 
 int SceneCompiler::resolve(const std::string& text, const FieldSpec& fs, const std::string& where) {
-    std::string path;
-    std::string shown = "path \"" + text + "\"";
+    const std::string shown = "path \"" + text + "\"";
     if (text == "." || text.rfind("./", 0) == 0) {
         if (fs.origin.relRoot < 0) {
             fail(fs, where, shown + " is relative: only a prefab, or the overrides of a prefab instance, may use \"./\"");
             return -1;
         }
-        path = (*tree_)[fs.origin.relRoot].path + text.substr(1);
-        shown += " (" + path + ")";
-    } else if (!text.empty() && text[0] == '/') {
-        if (!fs.origin.allowAbsolute) {
-            fail(fs, where, shown + " is absolute, but a prefab cannot know the scene around it: write \"./...\" "
-                            "from the prefab's root");
-            return -1;
+        // Walked from the instance's own root, so identical siblings (ten unnamed traffic cars)
+        // each find their own parts.
+        int node = fs.origin.relRoot;
+        size_t at = 2;
+        while (text.size() > 1 && at <= text.size()) {
+            size_t slash = text.find('/', at);
+            std::string_view step = std::string_view(text).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            int found = -1, count = 0;
+            for (int c = firstChild_[node]; c >= 0; c = nextSibling_[c])
+                if ((*tree_)[c].name == step && count++ == 0) found = c;
+            if (count == 0) {
+                fail(fs, where, shown + " does not exist");
+                return -1;
+            }
+            if (count > 1) {
+                fail(fs, where, shown + " is ambiguous: more than one object has that path (rename one of them)");
+                return -1;
+            }
+            node = found;
+            if (slash == std::string::npos) break;
+            at = slash + 1;
         }
-        path = text;
-    } else {
+        return node;
+    }
+    if (text.empty() || text[0] != '/') {
         fail(fs, where, shown + " must start with \"/\" (from the scene's top) or \"./\" (from the prefab's root)");
         return -1;
     }
-    auto it = byPath_.find(path);
+    if (!fs.origin.allowAbsolute) {
+        fail(fs, where, shown + " is absolute, but a prefab cannot know the scene around it: write \"./...\" "
+                        "from the prefab's root");
+        return -1;
+    }
+    auto it = byPath_.find(text);
     if (it == byPath_.end()) {
         fail(fs, where, shown + " does not exist");
         return -1;

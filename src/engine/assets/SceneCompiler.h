@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/CompiledScene.h"
 #include "engine/assets/ErrorList.h"
@@ -39,7 +40,8 @@ private:
     const SceneReader& reader_;
     ErrorList& errors_;
     const NodeTree* tree_ = nullptr;
-    std::unordered_map<std::string, int> byPath_;  // -2: more than one object has this path
+    std::unordered_map<std::string, int> byPath_;  // absolute paths; -2: more than one object has it
+    std::vector<int> firstChild_, nextSibling_;     // for walking relative paths; -1: none
     // One detached instance per component type, made only to ask a reference field whether that
     // type fits it (its check is a dynamic_cast, which needs an object). Fields that name their
     // referenced type (refTypeName) are answered from the registry instead.

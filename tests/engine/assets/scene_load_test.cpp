@@ -123,6 +123,16 @@ TEST_F(SceneLoad, PrefabInstancesTakeOverridesAndKeepTheirOwnRelativeReferences)
     EXPECT_EQ(comp<TestProbe>("/Car/WheelL").pings, 1);
     EXPECT_EQ(comp<TestProbe>("/PlayerCar/WheelL").pings, 0);
 
+    // Copies with the same name under one parent each point into themselves.
+    Transform& twins = at("/Twins").transform();
+    ASSERT_EQ(twins.childCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        GameObject& copy = twins.child(k).gameObject();
+        auto* holder = copy.getComponent<TestHolder>();
+        EXPECT_EQ(holder->obj.get(), &copy.transform().find("Body")->gameObject());
+        EXPECT_EQ(holder->probe.get(), copy.transform().find("Body/Light")->gameObject().getComponent<TestProbe>());
+    }
+
     // A required reference the prefab leaves open is filled by the scene.
     EXPECT_EQ(comp<TestNeedy>("/Needs/NeedyThing").must.get(), &at("/Holder"));
 }
