@@ -100,7 +100,8 @@ int SceneCompiler::resolve(const std::string& text, const FieldSpec& fs, const s
     const std::string shown = "path \"" + text + "\"";
     if (text == "." || text.rfind("./", 0) == 0) {
         if (fs.origin.relRoot < 0) {
-            fail(fs, where, shown + " is relative: only a prefab, or the overrides of a prefab instance, may use \"./\"");
+            fail(fs, where,
+                 shown + " is relative: only a prefab, or the overrides of a prefab instance, may use \"./\"");
             return -1;
         }
         // Walked from the instance's own root, so identical siblings (ten unnamed traffic cars)
@@ -109,7 +110,8 @@ int SceneCompiler::resolve(const std::string& text, const FieldSpec& fs, const s
         size_t at = 2;
         while (text.size() > 1 && at <= text.size()) {
             size_t slash = text.find('/', at);
-            std::string_view step = std::string_view(text).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            size_t len = slash == std::string::npos ? std::string::npos : slash - at;
+            std::string_view step = std::string_view(text).substr(at, len);
             int found = -1, count = 0;
             for (int c = firstChild_[node]; c >= 0; c = nextSibling_[c])
                 if ((*tree_)[c].name == step && count++ == 0) found = c;

@@ -41,7 +41,8 @@ std::string parseMessage(const std::string& text, const JsonDoc& doc) {
 
 }  // namespace
 
-SceneReader::SceneReader(std::string prefabDir, ErrorList& errors) : prefabDir_(std::move(prefabDir)), errors_(errors) {}
+SceneReader::SceneReader(std::string prefabDir, ErrorList& errors)
+    : prefabDir_(std::move(prefabDir)), errors_(errors) {}
 SceneReader::~SceneReader() = default;
 
 bool SceneReader::plainName(const std::string& name) {
