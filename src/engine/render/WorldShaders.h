@@ -30,7 +30,8 @@ void main() {
                        iM1.xyz * (aNormal.y / dot(iM1.xyz, iM1.xyz)) +
                        iM2.xyz * (aNormal.z / dot(iM2.xyz, iM2.xyz)));
     vec3 toCam = uCamPos - w.xyz;
-    vec3 v = normalize(toCam);
+    // Seen from the object's centre, so both triangles of a face get the same rim.
+    vec3 v = normalize(uCamPos - iM3.xyz);
     vec3 base = iColor.rgb * iColor.rgb;
     float ndl = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
