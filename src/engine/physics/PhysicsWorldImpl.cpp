@@ -145,6 +145,7 @@ void PhysicsWorldImpl::remove(Rigidbody& rb) {
             // A trigger riding on this body loses its carrier; a solid one loses its host.
             if (!c->object) dropPairsOf(*c, true);
             c->body = nullptr;
+            c->host.body = nullptr;
             c->dirty = true;
         }
     b.children.clear();

@@ -28,6 +28,8 @@ struct BodyRec;
 
 // Bullet collision filter groups. Kinematic bodies get their own group (Bullet would file them with
 // static geometry, and triggers would never see traffic); static geometry is kept out of triggers.
+// Triggers see bodies only, never other triggers: a traffic car's look-ahead volume must not halt it
+// for another car's volume, nor count as a car arriving at a mission pad.
 namespace filter {
 constexpr int Dynamic = 1;
 constexpr int Static = 2;
@@ -37,8 +39,8 @@ constexpr int BodyTrigger = 32;  // a trigger riding on a body
 constexpr int DynamicMask = Dynamic | Static | Kinematic | Trigger | BodyTrigger;
 constexpr int StaticMask = Dynamic;
 constexpr int KinematicMask = Dynamic | Trigger | BodyTrigger;
-constexpr int TriggerMask = Dynamic | Kinematic | BodyTrigger;
-constexpr int BodyTriggerMask = Dynamic | Kinematic | Trigger | BodyTrigger;
+constexpr int TriggerMask = Dynamic | Kinematic;
+constexpr int BodyTriggerMask = Dynamic | Kinematic;
 }  // namespace filter
 
 // Below this a falling body is logged once and frozen.

@@ -170,6 +170,53 @@ TEST(Trigger, FallingBodyPassesThroughAndIsSeenOnce) {
     EXPECT_EQ(heard.count("exit:Pad"), 1);
 }
 
+TEST(Trigger, ATrafficCarsVolumeSeesCarsButNotOtherVolumesOrPads) {
+    // Traffic cars carry a look-ahead trigger on their kinematic body, as the traffic prefab does.
+    Stage s;  // its pad sits at the origin
+    auto car = [&](const char* name, glm::vec3 at) -> GameObject& {
+        auto& go = s.engine.createObject(name);
+        go.transform().localPosition = at;
+        s.body(go, 1200.0f, true);
+        go.addComponent<BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+        auto& look = go.addComponent<BoxCollider>();
+        look.isTrigger = true;
+        look.size = {2.2f, 1.6f, 5.0f};
+        look.center = {0, 0, 4.6f};
+        go.addComponent<PhysicsRecorder>();
+        return go;
+    };
+    auto& a = car("A", {20, 0, -2.0f});
+    auto& b = car("B", {20, 0, 30});
+    s.steps(3);
+    // A faces +Z, B faces it from the other side: their volumes overlap each other and the pad,
+    // their bodies touch nothing.
+    a.transform().localPosition = {0, 0, -6.6f};
+    b.transform().localPosition = {0, 0, 5.1f};
+    b.transform().setLocalEulerAngles({0, 180, 0});
+    s.steps(3);
+    auto* heardA = a.getComponent<PhysicsRecorder>();
+    auto* heardB = b.getComponent<PhysicsRecorder>();
+    EXPECT_EQ(heardA->total("enter"), 0) << "a volume enters neither a pad nor another car's volume";
+    EXPECT_EQ(heardB->total("enter"), 0);
+    EXPECT_EQ(s.atTrigger->total("enter"), 0);
+    // The police car drives into both volumes and the pad: each hears it once.
+    auto& police = s.box("Police", {0, 0, -1.0f}, {1.8f, 1.2f, 4.2f});
+    auto& rb = s.body(police, 1200.0f);
+    rb.useGravity = false;
+    s.steps(2);
+    EXPECT_EQ(heardA->count("enter:Police"), 1);
+    EXPECT_EQ(heardB->count("enter:Police"), 1);
+    EXPECT_EQ(s.atTrigger->count("enter:Police"), 1);
+    EXPECT_EQ(heardA->total("enter"), 1) << "never its own body";
+    // B closes on A head-on: each volume now holds the other's body, so A hears B twice (its volume
+    // around B, and B's volume around it) and B hears A twice.
+    b.transform().localPosition = {0, 0, 1.0f};
+    police.transform().localPosition = {30, 0, 0};
+    s.steps(2);
+    EXPECT_EQ(heardA->count("enter:B"), 2);
+    EXPECT_EQ(heardB->count("enter:A"), 2);
+}
+
 TEST(Trigger, CallbackMayDestroyWhatItTouches) {
     // A pickup that destroys the car on entry must not leave the world with a dangling pair.
     struct Crusher : Component {
