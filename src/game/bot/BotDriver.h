@@ -1,0 +1,67 @@
+#pragma once
+// The built-in driver: plays the current level the way a person would, through the same controls.
+// In the police car it reads the direction arrow's target, drives onto it and rams it; on foot it
+// walks up to the nearest enemy and attacks. It closes the objective box after a moment, as a
+// reader would. Scenarios run it for a while ("autoplay"), and a window can hand it the game.
+//
+//   BotDriver& bot = BotDriver::of(engine);
+//   bot.begin(engine, 90.0);
+//   while (!bot.finished(engine)) engine.frame(1.0f / 60.0f);
+//   bot.stop(engine);
+#include <limits>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/core/Service.h"
+#include "game/bot/CarPilot.h"
+
+namespace mp {
+
+class Engine;
+class GamePlayManager;
+class GameObject;
+
+class BotDriver : public Service {
+public:
+    static constexpr double kForever = std::numeric_limits<double>::infinity();
+    // How long the objective box stays open before the driver closes it, seconds of game time.
+    static constexpr float kReadingTime = 1.2f;
+
+    // After the input service has taken the frame's events, before anything reads them.
+    int order() const override { return -50; }
+    void beginFrame(Engine& engine) override;
+    void sceneDidLoad(Engine& engine) override;
+
+    // The engine's driver, added on first use.
+    static BotDriver& of(Engine& engine);
+
+    // Takes the controls for at most `seconds` of game time (kForever: until stop).
+    void begin(Engine& engine, double seconds);
+    // Lets go of every control it holds.
+    void stop(Engine& engine);
+    bool driving() const { return driving_; }
+    // True when the attempt it plays has ended (completed or failed) or its time is up.
+    bool finished(const Engine& engine) const;
+    // What it did last: "idle", "reading", "chasing", "backing", "walking", "attacking".
+    const std::string& doing() const { return doing_; }
+
+private:
+    void driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, float dt);
+    void walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot);
+    void setPad(Engine& engine, float throttle, float brake, float steer);
+    void releasePad(Engine& engine);
+
+    bool driving_ = false;
+    bool padTaken_ = false;
+    double until_ = 0.0;
+    float boxOpenFor_ = 0.0f;
+    CarPilot pilot_;
+    ObjectRef lastTarget_;
+    glm::vec3 lastTargetPos_{0.0f};
+    glm::vec3 targetVelocity_{0.0f};
+    std::string doing_ = "idle";
+};
+
+}  // namespace mp

@@ -1,0 +1,85 @@
+#include "game/bot/CarPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mp {
+
+namespace {
+
+// The car's on-screen stick ignores small deflections; a correction below it would be lost.
+constexpr float kSmallestSteer = 0.18f;
+constexpr float kFullLockDegrees = 25.0f;
+constexpr float kBackOffSeconds = 0.9f;   // after a hit: long enough to separate the two cars
+constexpr float kUnstickSeconds = 1.4f;   // backing out of a wall
+constexpr float kStuckAfter = 1.0f;       // seconds of pedal with no movement
+
+float clampSteer(float s) { return std::clamp(s, -1.0f, 1.0f); }
+
+}  // namespace
+
+float CarPilot::bearing(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& point) {
+    const glm::vec2 f = glm::normalize(glm::vec2(forward.x, forward.z) + glm::vec2(1e-6f, 0.0f));
+    const glm::vec2 d(point.x - position.x, point.z - position.z);
+    if (glm::length(d) < 1e-4f) return 0.0f;
+    // Left-handed, Y up: +X is to the right of +Z.
+    const float cross = f.y * d.x - f.x * d.y;
+    const float dot = f.x * d.x + f.y * d.y;
+    return glm::degrees(std::atan2(cross, dot));
+}
+
+glm::vec3 CarPilot::aimPoint(const View& v) {
+    const float gap = glm::length(glm::vec2(v.target.x - v.position.x, v.target.z - v.position.z));
+    const float closing = std::max(std::abs(v.speed) / 3.6f, 6.0f);
+    const float lead = std::clamp(gap / closing, 0.0f, 1.5f);
+    return v.target + v.targetVelocity * lead;
+}
+
+CarPilot::Controls CarPilot::drive(const View& v, float dt) {
+    Controls c;
+    const glm::vec3 aim = aimPoint(v);
+    const float angle = bearing(v.position, v.forward, aim);
+    const float gap = glm::length(glm::vec2(v.target.x - v.position.x, v.target.z - v.position.z));
+
+    if (v.hits > hitsSeen_) {
+        hitsSeen_ = v.hits;
+        reverseLeft_ = kBackOffSeconds;
+        reverseSteer_ = 0.0f;
+    }
+    if (reverseLeft_ > 0.0f) {
+        reverseLeft_ -= dt;
+        c.brake = 1.0f;
+        c.steer = reverseSteer_;
+        stuckFor_ = 0.0f;
+        return c;
+    }
+
+    float steer = clampSteer(angle / kFullLockDegrees);
+    if (std::abs(angle) > 2.0f && std::abs(steer) < kSmallestSteer) steer = angle > 0 ? kSmallestSteer : -kSmallestSteer;
+    c.steer = steer;
+
+    const float kmh = v.speed;
+    const bool sharp = std::abs(angle) > 45.0f;
+    if (sharp && kmh > 45.0f) {
+        c.brake = 1.0f;  // too fast to make the turn: shed speed first
+    } else if (std::abs(angle) > 120.0f && gap < 12.0f) {
+        // Right behind us and close: back up turning the other way, which swings the nose round.
+        reverseLeft_ = 0.8f;
+        reverseSteer_ = angle > 0 ? -1.0f : 1.0f;
+        c.brake = 1.0f;
+        c.steer = reverseSteer_;
+    } else {
+        c.throttle = sharp ? 0.6f : 1.0f;
+    }
+
+    if (c.throttle > 0.0f && std::abs(kmh) < 3.0f) stuckFor_ += dt;
+    else stuckFor_ = 0.0f;
+    if (stuckFor_ > kStuckAfter) {
+        stuckFor_ = 0.0f;
+        reverseLeft_ = kUnstickSeconds;
+        reverseSteer_ = angle > 0 ? -1.0f : 1.0f;
+    }
+    return c;
+}
+
+}  // namespace mp
