@@ -78,8 +78,10 @@ void CarUserControl::update() {
     }
     // Gamepad: stick steers, right trigger drives, left trigger brakes and reverses.
     if (in->gamepadConnected()) {
-        const float stick = in->gamepadStick().x;
-        if (std::abs(stick) > 0.15f) steer += stick;
+        // A small dead zone for a worn stick, rescaled so that the rest of the travel is all used.
+        const float stick = std::clamp(in->gamepadStick().x, -1.0f, 1.0f);
+        constexpr float dead = 0.1f;
+        if (std::abs(stick) > dead) steer += (stick - std::copysign(dead, stick)) / (1.0f - dead);
         throttle += in->gamepadTrigger(1) - in->gamepadTrigger(0);
         if (in->gamepadButton(kPadA)) handbrake = true;
     }

@@ -218,6 +218,19 @@ TEST_F(Drive, KeyboardAndOnScreenButtonsDriveThroughUserControl) {
     input.setHold("left", true);
     frames(1);
     EXPECT_FLOAT_EQ(ctl->steer, 0.0f);
+    input.setHold("left", false);
+    // A gamepad: the stick steers past its dead zone, the right trigger drives, the left brakes.
+    input.setGamepadConnected(true);
+    input.setGamepadStick({0.55f, 0.0f});
+    input.setGamepadTriggers(0.0f, 1.0f);
+    frames(1);
+    EXPECT_NEAR(ctl->steer, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(ctl->throttle, 1.0f);
+    input.setGamepadStick({0.05f, 0.0f});
+    input.setGamepadTriggers(1.0f, 0.0f);
+    frames(1);
+    EXPECT_FLOAT_EQ(ctl->steer, 0.0f);
+    EXPECT_FLOAT_EQ(ctl->throttle, -1.0f);
     CarSettings::steeringWheel = true;
 }
 
