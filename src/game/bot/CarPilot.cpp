@@ -19,9 +19,10 @@ float clampSteer(float s) { return std::clamp(s, -1.0f, 1.0f); }
 }  // namespace
 
 float CarPilot::bearing(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& point) {
-    const glm::vec2 f = glm::normalize(glm::vec2(forward.x, forward.z) + glm::vec2(1e-6f, 0.0f));
+    glm::vec2 f(forward.x, forward.z);
     const glm::vec2 d(point.x - position.x, point.z - position.z);
-    if (glm::length(d) < 1e-4f) return 0.0f;
+    if (glm::length(d) < 1e-4f || glm::length(f) < 1e-6f) return 0.0f;  // on it, or pointing straight up
+    f = glm::normalize(f);
     // Left-handed, Y up: +X is to the right of +Z.
     const float cross = f.y * d.x - f.x * d.y;
     const float dot = f.x * d.x + f.y * d.y;

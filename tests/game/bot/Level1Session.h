@@ -1,7 +1,7 @@
 #pragma once
 // The real gameplay scene at level 1, in a headless game session. Pieces of level 1 that the scene
-// file does not hold yet (its content prefab, the traffic group, the arrows' look-at and the
-// cameras) are put in the way the scene file places them, before the first frame, so the tests
+// file does not hold yet (its content prefab, the traffic group, the arrows' look-at) are put where
+// the scene file places them, before the first frame, so the tests
 // play the level exactly as shipped once the scene has them.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include "engine/assets/Assets.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/MyLookAt.h"
-#include "game/cameras/OrbitCam.h"
-#include "game/cameras/SmoothFollowCSharp.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/missions/DestinationPoint.h"
@@ -96,17 +94,6 @@ struct Level1Session : ::testing::Test {
             if (!arrow || arrow->getComponent<MyLookAt>()) continue;
             auto& look = arrow->addComponent<MyLookAt>();
             if (GameObject* l = at(label)) look.distTxt = l->getComponent<Text>();
-        }
-        if (GameObject* cam = m.mainCam.get(); cam && !cam->getComponent<SmoothFollowCSharp>()) {
-            if (cam->transform().parent()) cam->transform().setParent(nullptr, true);
-            auto& follow = cam->addComponent<SmoothFollowCSharp>();
-            follow.target = m.player;
-            follow.distance = 9.0f;
-            follow.height = 3.6f;
-        }
-        if (GameObject* cam = m.roboCam.get(); cam && !cam->getComponent<OrbitCam>()) {
-            if (cam->transform().parent()) cam->transform().setParent(nullptr, true);
-            cam->addComponent<OrbitCam>().target = m.robot;
         }
     }
 };

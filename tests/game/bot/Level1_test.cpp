@@ -101,3 +101,24 @@ TEST_F(Level1Drawn, ChaseScreenshots) {
     bot.stop(engine());
     window.renderer()->releaseContext();
 }
+
+TEST_F(Level1, OnFootTheDriverWalksToTheNearestRobberAndAttacks) {
+    startLevel1();
+    seconds(4.5);
+    auto* car = gpm().lm->level1Car->getComponent<DestinationPoint>();
+    car->loadLevel1();  // the robbers' phase, as a scene binding would open it
+    EXPECT_FALSE(GameConstants::isRoboActive);
+    EXPECT_TRUE(gpm().lm->level1EndScene->activeSelf());
+    BotDriver& bot = BotDriver::of(engine());
+    bot.begin(engine(), 60.0);
+    bool attacked = false;
+    while (!bot.finished(engine())) {
+        frames(1);
+        attacked = attacked || bot.doing() == "attacking";
+    }
+    bot.stop(engine());
+    EXPECT_TRUE(attacked);
+    EXPECT_GE(GameConstants::enemyDeadCount, 1);
+    EXPECT_TRUE(engine().log().has("Level Complete"));  // level 1 also completes on one kill
+    EXPECT_FALSE(engine().log().has("Game Over"));
+}
