@@ -25,19 +25,22 @@ using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
 constexpr int kRows = 20, kCarsPerRow = 10, kPadsPerRow = 10;
 constexpr float kRowGap = 12.0f, kLaneLength = 300.0f, kCarSpeed = 12.0f;
+// The driven car circles near the origin at a fixed steering angle, clear of the traffic lanes.
+constexpr float kFirstRow = 45.0f, kSteerDegrees = 10.0f;
 
 // Where traffic car i is at time t: lanes along X, alternate rows driving opposite ways, wrapping.
 glm::vec3 carAt(int i, double t) {
     const int row = i / kCarsPerRow, slot = i % kCarsPerRow;
     const float dir = row % 2 == 0 ? 1.0f : -1.0f;
-    double x = slot * (kLaneLength / kCarsPerRow) + dir * kCarSpeed * t;
+    // Spaced a little off the pads' spacing, so that at any moment some cars are crossing pads.
+    double x = slot * (kLaneLength / kCarsPerRow + 1.3) + row * 7.0 + dir * kCarSpeed * t;
     x = std::fmod(x, kLaneLength);
     if (x < 0) x += kLaneLength;
-    return {static_cast<float>(x - kLaneLength / 2), 0.8f, 20.0f + row * kRowGap};
+    return {static_cast<float>(x - kLaneLength / 2), 0.8f, kFirstRow + row * kRowGap};
 }
 glm::vec3 padAt(int i) {
     const int row = i / kPadsPerRow, slot = i % kPadsPerRow;
-    return {-kLaneLength / 2 + 15.0f + slot * (kLaneLength / kPadsPerRow), 1.0f, 20.0f + row * kRowGap};
+    return {-kLaneLength / 2 + 15.0f + slot * (kLaneLength / kPadsPerRow), 1.0f, kFirstRow + row * kRowGap};
 }
 
 double median(std::vector<double> v) {
@@ -71,6 +74,8 @@ void OurLayer(benchmark::State& state) {
     car.addComponent<mp::BoxCollider>().size = {1.8f, 0.6f, 4.3f};
     auto& ctl = car.addComponent<mp::CarController>();
     ctl.frontLeftWheel = ctl.frontRightWheel = ctl.rearLeftWheel = ctl.rearRightWheel = "";
+    ctl.maxSteerAngle = ctl.highSpeedSteerAngle = kSteerDegrees;
+    ctl.steerSpeed = 100.0f;
 
     std::vector<mp::Transform*> traffic;
     for (int i = 0; i < kRows * kCarsPerRow; ++i) {
@@ -96,7 +101,7 @@ void OurLayer(benchmark::State& state) {
     auto step = [&] {
         t += kStep;
         for (size_t i = 0; i < traffic.size(); ++i) traffic[i]->localPosition = carAt(static_cast<int>(i), t);
-        ctl.setInput(1.0f, 0.2f, 0.0f, false);
+        ctl.setInput(1.0f, 1.0f, 0.0f, false);
         ctl.fixedUpdate();
         const auto a = Clock::now();
         world.fixedStep(engine, kStep);
@@ -170,7 +175,13 @@ struct BareScene {
         chassis = addBody(shapes.back().get(), 1200, btVector3(0, 0.45f, 0), 1, 1 | 2 | 4 | 16);
         chassis->setActivationState(DISABLE_DEACTIVATION);
         raycaster = std::make_unique<Rays>(world, chassis);
-        btRaycastVehicle::btVehicleTuning tuning;
+        btRaycastVehicle::btVehicleTuning tuning;  // as the police car's
+        tuning.m_suspensionStiffness = 30.0f;
+        tuning.m_suspensionCompression = 3.0f;
+        tuning.m_suspensionDamping = 4.5f;
+        tuning.m_maxSuspensionTravelCm = 18.0f;
+        tuning.m_frictionSlip = 1.3f;
+        tuning.m_maxSuspensionForce = 60000.0f;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         world.addAction(vehicle.get());
@@ -212,9 +223,9 @@ void BareBullet(benchmark::State& state) {
             const glm::vec3 p = carAt(static_cast<int>(i), t);
             poses[i] = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
         }
-        for (int w = 0; w < 4; ++w) scene.vehicle->applyEngineForce(w >= 2 ? 3300.0f : 0.0f, w);
-        scene.vehicle->setSteeringValue(0.1f, 0);
-        scene.vehicle->setSteeringValue(0.1f, 1);
+        for (int w = 0; w < 4; ++w) scene.vehicle->applyEngineForce(w >= 2 ? 2900.0f : 0.0f, w);
+        scene.vehicle->setSteeringValue(glm::radians(kSteerDegrees), 0);
+        scene.vehicle->setSteeringValue(glm::radians(kSteerDegrees), 1);
         const auto a = Clock::now();
         for (size_t i = 0; i < scene.traffic.size(); ++i) scene.traffic[i]->setWorldTransform(poses[i]);
         scene.world.stepSimulation(kStep, 0, kStep);
