@@ -1,5 +1,6 @@
 #include "GameplayFixture.h"
 #include "engine/ui/RectTransform.h"
+#include "game/gameplay/HitCountEvent.h"
 #include "game/gameplay/UiPoseView.h"
 #include "game/gameplay/UserHealth.h"
 
@@ -82,4 +83,25 @@ TEST_F(Screen, AnimatedPosesReachTheUiElement) {
     frames(1);
     EXPECT_FLOAT_EQ(rt.sizeDelta.x, 400.0f);
     EXPECT_FLOAT_EQ(image.color.a, 0.8f);
+}
+
+TEST_F(Screen, TheBarFollowsEachHitThroughTheScenesBinding) {
+    GameObject& bar = engine.createObject("Health");
+    auto& h = bar.addComponent<UserHealth>();
+    ObjectRef* seg[] = {&h.health1, &h.health2, &h.health3, &h.health4, &h.health5};
+    for (int i = 0; i < 5; ++i) *seg[i] = &engine.createObject("H" + std::to_string(i + 1), &bar);
+    auto& ev = bar.addComponent<HitCountEvent>();
+    ActionBinding a;
+    a.target = &h;
+    a.op = h.typeInfo()->op("changeHealth");
+    a.label = "UserHealth.changeHealth";
+    ev.onChange.push_back(a);
+    frames(1);
+    GameConstants::hitCount = 1;
+    frames(1);
+    EXPECT_FALSE(h.health5->activeSelf());
+    GameConstants::hitCount = 2;
+    frames(1);
+    EXPECT_FALSE(h.health4->activeSelf());
+    EXPECT_TRUE(h.health3->activeSelf());
 }
