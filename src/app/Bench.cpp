@@ -1,6 +1,7 @@
 #include "app/Bench.h"
 
 #include <GL/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the whole process (every rasteriser thread too), so a busy machine can be told from a
+// slow frame: the frame rate falls when other work shares the cores, this does not.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto toMs = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return toMs(u.ru_utime) + toMs(u.ru_stime);
+}
 
 constexpr int kObjects = 1000;   // objects with a mesh renderer
 constexpr int kBlocks = 12;      // blocks along each side
@@ -184,11 +194,13 @@ int Bench::run(const Options& options) {
     };
     for (int i = 0; i < kWarmUp; ++i) frame(i);
     totalMs = physicsMs = renderMs = 0.0;
+    double cpuStart = cpuMs();
     Renderer::Stats stats;
     for (int i = 0; i < kFrames; ++i) {
         frame(kWarmUp + i);
         stats = renderer.stats();
     }
+    double cpuPerFrame = (cpuMs() - cpuStart) / kFrames;
     if (const char* shot = std::getenv("MP_BENCH_SCREENSHOT")) renderer.screenshot(shot);
 
     double perFrame = totalMs / kFrames, physics = physicsMs / kFrames, render = renderMs / kFrames;
@@ -200,6 +212,7 @@ int Bench::run(const Options& options) {
     std::printf("bench: %.1f frames per second\n", 1000.0 / perFrame);
     std::printf("bench: %.2f ms per frame: update %.2f, physics %.2f, render %.2f (update + physics %.2f)\n",
                 perFrame, update, physics, render, update + physics);
+    std::printf("bench: %.2f ms of CPU time per frame across all threads\n", cpuPerFrame);
     std::printf("bench: last frame drew %d objects in %d draw calls, %d culled, %d blob shadows\n", stats.objects,
                 stats.drawCalls, stats.culled, stats.shadows);
     std::fflush(stdout);

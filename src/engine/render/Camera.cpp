@@ -19,11 +19,12 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
 }
 
+float Camera::nearPlane() const { return std::max(nearClipPlane, 1e-3f); }
+float Camera::farPlane() const { return std::max(farClipPlane, nearPlane() * 1.001f); }
+
 glm::mat4 Camera::projectionMatrix(float aspect) const {
     float fov = glm::clamp(fieldOfView, 1.0f, 179.0f);
-    float nearZ = std::max(nearClipPlane, 1e-3f);
-    float farZ = std::max(farClipPlane, nearZ * 1.001f);
-    return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-3f), nearZ, farZ);
+    return glm::perspectiveLH_NO(glm::radians(fov), std::max(aspect, 1e-3f), nearPlane(), farPlane());
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, int width, int height) const {

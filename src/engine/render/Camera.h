@@ -19,6 +19,9 @@ public:
     float farClipPlane = 1000.0f;
     float depth = 0.0f;
 
+    // The clip planes as the projection uses them (kept sane whatever the fields say).
+    float nearPlane() const;
+    float farPlane() const;
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;
     // Window pixels (origin top-left) and the distance in front of the camera (negative: behind).

@@ -20,7 +20,7 @@ public:
 
     static Mesh box();
     static Mesh roundedBox(float bevel = 0.12f);
-    static Mesh cylinder(int sides = 16);
+    static Mesh cylinder(int sides = 12);
     static Mesh sphere(int slices = 16, int stacks = 8);
     static Mesh capsule(int slices = 12, int stacks = 4);
     static Mesh plane();

@@ -66,7 +66,7 @@ void setInstanceAttributes(size_t byteOffset) {
 
 struct Renderer::Impl {
     ShaderProgram mesh, sky, shadow;
-    GLuint emptyVao = 0;
+    GpuMesh skyGrid;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
@@ -81,7 +81,7 @@ struct Renderer::Impl {
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
         release(shadowQuad);
-        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        release(skyGrid);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     }
     static void release(GpuMesh& m) {
@@ -111,6 +111,35 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glBindVertexArray(0);
+        return g;
+    }
+
+    // Screen corners of the sky's grid, in NDC. Fine enough that the horizon and the sun's glow,
+    // blended between corners, look smooth.
+    GpuMesh makeSkyGrid() {
+        constexpr int kCols = 32, kRows = 24;
+        std::vector<glm::vec2> corners;
+        std::vector<std::uint32_t> idx;
+        for (int r = 0; r <= kRows; ++r)
+            for (int c = 0; c <= kCols; ++c) corners.push_back({-1.0f + 2.0f * c / kCols, -1.0f + 2.0f * r / kRows});
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                std::uint32_t i = r * (kCols + 1) + c;
+                idx.insert(idx.end(), {i, i + 1, i + kCols + 2, i, i + kCols + 2, i + kCols + 1});
+            }
+        GpuMesh g;
+        g.subMeshes.push_back({0, static_cast<int>(idx.size())});
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(std::uint32_t), idx.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, corners.size() * sizeof(glm::vec2), corners.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
         glBindVertexArray(0);
         return g;
     }
@@ -179,7 +208,7 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
                  impl_->sky.build(log, "sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
                  impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     if (!built) return;
-    glGenVertexArrays(1, &impl_->emptyVao);
+    impl_->skyGrid = impl_->makeSkyGrid();
     glGenBuffers(1, &impl_->instanceVbo);
     impl_->shadowQuad = impl_->makeGpu(MeshFactory::plane());
     if (window_) {
@@ -348,6 +377,7 @@ void Renderer::render(Engine& engine) {
     float fogRange = settings->fogEnd - settings->fogStart;
     glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
     glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
+    glUniform3fv(im.mesh.uniform("uCamForward"), 1, glm::value_ptr(camera->transform().forward()));
     stats_.drawCalls += im.drawBatches(im.opaque);
 
     // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
@@ -360,8 +390,8 @@ void Renderer::render(Engine& engine) {
     glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
     glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
     glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(glm::vec3(light->color) * light->intensity));
-    glBindVertexArray(im.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(im.skyGrid.vao);
+    glDrawElements(GL_TRIANGLES, im.skyGrid.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -4,7 +4,7 @@
 namespace mp::shaders {
 
 // Instanced meshes. Faces are flat, so all the lighting is done once per vertex (the three vertices
-// of a face agree); the fragment stage only adds the distance fog. Colours arrive in sRGB and are lit
+// of a face agree); the fragment stage only adds the fog, by view depth. Colours arrive in sRGB and are lit
 // in (approximately) linear space.
 inline const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -21,7 +21,9 @@ uniform vec3 uLightDir;      // the way the light travels
 uniform vec3 uLightColor;    // linear, times intensity
 uniform vec3 uSkyAmbient;    // linear
 uniform vec3 uGroundAmbient; // linear
-out vec3 vToCam;
+uniform vec3 uCamForward;
+uniform vec2 uFog;           // start, 1 / (end - start); 0 when off
+out float vFog;
 flat out vec4 vColor;
 void main() {
     vec4 w = iM0 * aPos.x + iM1 * aPos.y + iM2 * aPos.z + iM3;
@@ -29,7 +31,6 @@ void main() {
     vec3 n = normalize(iM0.xyz * (aNormal.x / dot(iM0.xyz, iM0.xyz)) +
                        iM1.xyz * (aNormal.y / dot(iM1.xyz, iM1.xyz)) +
                        iM2.xyz * (aNormal.z / dot(iM2.xyz, iM2.xyz)));
-    vec3 toCam = uCamPos - w.xyz;
     // Seen from the object's centre, so both triangles of a face get the same rim.
     vec3 v = normalize(uCamPos - iM3.xyz);
     vec3 base = iColor.rgb * iColor.rgb;
@@ -39,59 +40,58 @@ void main() {
     float rim = f * f * f * f * 0.18;
     vec3 lit = base * (ambient + uLightColor * ndl) + rim * uSkyAmbient + iEmissive.rgb * iEmissive.rgb;
     vColor = vec4(sqrt(lit), iColor.a);
-    vToCam = toCam;
+    // The fog grows with view depth, which is affine over a triangle, so interpolating it is exact.
+    vFog = (dot(w.xyz - uCamPos, uCamForward) - uFog.x) * uFog.y;
     gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kMeshFragment = R"(#version 330 core
-in vec3 vToCam;
+in float vFog;
 flat in vec4 vColor;
 uniform vec3 uFogColor;      // sRGB
-uniform vec2 uFog;           // start, 1 / (end - start); 0 when off
 out vec4 fragColor;
 void main() {
-    float fog = clamp((length(vToCam) - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = clamp(vFog, 0.0, 1.0);
     fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
 }
 )";
 
-// A full-screen triangle drawn after the opaque world at the far plane, so it shades only the
-// pixels nothing covers: a gradient from the ground through the horizon to the zenith, with a soft
-// glow around the sun.
+// The sky: a grid over the whole screen at the far plane, drawn after the opaque world so only the
+// pixels nothing covers are filled. The colour is worked out at the grid's corners and blended
+// between them, which keeps the per-pixel cost to almost nothing: a gradient from the ground through
+// the horizon to the zenith, with a soft glow around the sun.
 inline const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* kSkyFragment = R"(#version 330 core
-in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;   // towards the sun
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 d = normalize(vDir);
+    vec4 a = uInvViewProj * vec4(aNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 c;
     if (d.y >= 0.0) {
         c = mix(uHorizon, uTop, sqrt(d.y));
         float sun = max(dot(d, uSunDir), 0.0);
         float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-        c += uSunColor * (s16 * s16 * s16 * s16 * 0.5 + s8 * 0.12);
+        c += uSunColor * (s16 * s16 * 0.35 + s8 * 0.12);
     } else {
         c = mix(uHorizon, uGround, smoothstep(0.0, 0.4, -d.y));
     }
-    fragColor = vec4(c, 1.0);
+    vColor = c;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Blob shadows: unit quads on the ground, darkest in the middle, gone at the rim.
