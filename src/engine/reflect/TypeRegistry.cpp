@@ -14,20 +14,35 @@ TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
     if (!slot) slot = std::make_unique<TypeInfo>();
     slot->name = name;
     byType_[type] = slot.get();
+    refsDirty_ = true;
     return *slot;
 }
 
+void TypeRegistry::resolveRefTypes() const {
+    if (!refsDirty_) return;
+    refsDirty_ = false;
+    for (auto& [n, t] : byName_)
+        for (auto& f : t->fields)
+            if (f.refTypeName.empty() && f.refTypeId != std::type_index(typeid(void))) {
+                auto it = byType_.find(f.refTypeId);
+                if (it != byType_.end()) f.refTypeName = it->second->name;
+            }
+}
+
 const TypeInfo* TypeRegistry::find(const std::string& name) const {
+    resolveRefTypes();
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    resolveRefTypes();
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
+    resolveRefTypes();
     std::vector<const TypeInfo*> out;
     for (auto& [n, t] : byName_) out.push_back(t.get());
     return out;

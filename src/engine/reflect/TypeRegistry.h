@@ -28,7 +28,8 @@ struct FieldInfo {
     bool required = false;  // an object or component reference the scene must set
     // For component references: whether a component is of the referenced type.
     std::function<bool(Component*)> accepts;
-    std::string refTypeName;  // for messages; filled when known
+    std::string refTypeName;  // registered name of the referenced type; filled by the registry
+    std::type_index refTypeId = typeid(void);
     // Component is null for the fields of a static record.
     std::function<Value(Component*)> get;
     std::function<bool(Component*, const Value&)> set;
@@ -67,8 +68,12 @@ public:
     std::vector<const TypeInfo*> all() const;
 
 private:
+    // Referenced types may register after the types that refer to them, so their names are filled in
+    // at the first lookup after a registration.
+    void resolveRefTypes() const;
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    mutable bool refsDirty_ = false;
 };
 
 template <class T> struct IsRef : std::false_type {};
@@ -176,6 +181,7 @@ void TypeBuilder<T>::makeAccessors(FieldInfo& f, Access access) {
     if constexpr (IsRef<M>::value || IsRefVec<M>::value) {
         using R = std::conditional_t<IsRef<M>::value, typename IsRef<M>::type, typename IsRefVec<M>::type>;
         f.accepts = [](Component* c) { return c && dynamic_cast<R*>(c) != nullptr; };
+        f.refTypeId = typeid(R);
     }
     if constexpr (IsRef<M>::value) {
         using R = typename IsRef<M>::type;

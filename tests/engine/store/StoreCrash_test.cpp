@@ -55,6 +55,10 @@ TEST(StoreCrash, KilledWriterLeavesTheLastOrTheNextFlushNeverAMix) {
             writerLoop(path, fds[1]);
         }
         close(fds[1]);
+        // Every other round waits for the writer's first flush, so that kills land inside later
+        // flushes however slow the machine is; the other rounds also catch it opening.
+        int32_t reported = expected, n = 0;
+        if (round % 2 == 1 && read(fds[0], &n, sizeof n) == sizeof n) reported = n;
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
@@ -63,7 +67,6 @@ TEST(StoreCrash, KilledWriterLeavesTheLastOrTheNextFlushNeverAMix) {
                                          << round;
         killedMidRun += WTERMSIG(status) == SIGKILL;
 
-        int32_t reported = expected, n = 0;
         while (read(fds[0], &n, sizeof n) == sizeof n) reported = n;
         close(fds[0]);
 
