@@ -174,15 +174,20 @@ struct Renderer::Impl {
     }
     size_t shadowStart = 0;
 
-    // Near things first, so the depth test spares the pixels they hide from being shaded twice.
-    void sortFrontToBack(const glm::vec3& eye) {
-        for (auto& [key, b] : opaque) {
-            if (b.instances.size() < 2) continue;
-            std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
-                glm::vec3 dx = glm::vec3(x.model[3]) - eye, dy = glm::vec3(y.model[3]) - eye;
-                return glm::dot(dx, dx) < glm::dot(dy, dy);
-            });
-        }
+    // Near opaque things first, so the depth test spares the pixels they hide from being shaded
+    // twice. See-through things go the other way, far first, so nearer ones blend over them.
+    void sortByDistance(const glm::vec3& eye) {
+        auto sortGroup = [&](auto& group, bool nearFirst) {
+            for (auto& [key, b] : group) {
+                if (b.instances.size() < 2) continue;
+                std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
+                    glm::vec3 dx = glm::vec3(x.model[3]) - eye, dy = glm::vec3(y.model[3]) - eye;
+                    return nearFirst ? glm::dot(dx, dx) < glm::dot(dy, dy) : glm::dot(dx, dx) > glm::dot(dy, dy);
+                });
+            }
+        };
+        sortGroup(opaque, true);
+        sortGroup(transparent, false);
     }
 
     int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group) {
@@ -307,6 +312,9 @@ void Renderer::render(Engine& engine) {
         for (auto& p : planes) p /= glm::length(glm::vec3(p));
     }
     static const Material kDefault{};
+    const glm::vec3 camForward = camera->transform().forward();
+    // Screen pixels covered by one metre one metre in front of the camera.
+    const float pixelsPerUnitAtOne = 0.5f * float(height_) * proj[1][1];
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         const GpuMesh& gm = im.meshNamed(log_, r->mesh);
         if (gm.empty()) continue;
@@ -321,6 +329,11 @@ void Renderer::render(Engine& engine) {
                 visible = false;
                 break;
             }
+        // Things smaller than a pixel (a far car's wheels) cost triangles and show nothing.
+        if (visible) {
+            float dist = glm::dot(center - camPos, camForward);
+            visible = dist <= radius || radius * pixelsPerUnitAtOne > dist;
+        }
         if (!visible) {
             ++stats_.culled;
             continue;
@@ -354,7 +367,7 @@ void Renderer::render(Engine& engine) {
     }
     stats_.shadows = static_cast<int>(im.shadows.size());
 
-    im.sortFrontToBack(camPos);
+    im.sortByDistance(camPos);
     im.uploadInstances();
 
     // Opaque world.

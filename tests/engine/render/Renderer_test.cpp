@@ -132,11 +132,16 @@ TEST_F(RenderFixture, HighestDepthEnabledCameraDrawsTheWorld) {
     EXPECT_EQ(Camera::current(engine), &low);
 }
 
-TEST_F(RenderFixture, ObjectsBehindTheCameraAreCulled) {
+TEST_F(RenderFixture, ObjectsOutOfViewOrSmallerThanAPixelAreCulled) {
     street(engine);
-    for (int i = 0; i < 50; ++i) shape(engine, "Behind", "box", {0, 1, -20.0f - i}, {1, 1, 1}, colour(1, 1, 1));
     frame();
-    EXPECT_GE(renderer->stats().culled, 50);
+    int drawn = renderer->stats().objects;
+    for (int i = 0; i < 50; ++i) shape(engine, "Behind", "box", {0, 1, -20.0f - i}, {1, 1, 1}, colour(1, 1, 1));
+    shape(engine, "Speck", "box", {0, 3, 900}, {0.2f, 0.2f, 0.2f}, colour(1, 1, 1));
+    shape(engine, "FarTower", "box", {0, 3, 900}, {20, 20, 20}, colour(1, 1, 1));
+    frame();
+    EXPECT_EQ(renderer->stats().culled, 51);
+    EXPECT_EQ(renderer->stats().objects, drawn + 1);
 }
 
 TEST_F(RenderFixture, ScreenshotWritesThePngOfTheLastFrame) {
