@@ -225,8 +225,8 @@ TEST(Trigger, CallbackMayDestroyWhatItTouches) {
     Stage s;
     s.trigger->addComponent<Crusher>();
     s.kinematicCar();
-    s.passThrough(3);
-    s.steps(3);
+    s.place(0);
+    s.steps(6);  // the car is gone after the first of these
     EXPECT_EQ(s.atTrigger->total("enter"), 1);
     EXPECT_EQ(s.atTrigger->total("stay"), 0) << "a car destroyed on entry stays nowhere";
     EXPECT_EQ(s.atTrigger->total("exit"), 1);
