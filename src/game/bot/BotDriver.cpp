@@ -1,9 +1,13 @@
 #include "game/bot/BotDriver.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/cameras/MyLookAt.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/missions/DestinationPoint.h"
@@ -19,6 +23,10 @@ namespace {
 
 // Close enough to land a punch: a little inside the robot's own reach.
 constexpr float kPunchDistance = 1.4f;
+// A trail point every few metres is enough to round a street corner; a long trail covers a lap.
+constexpr float kTrailSpacing = 3.0f;
+constexpr size_t kTrailLength = 400;
+constexpr float kTrailReached = 7.0f;  // a point this close has been driven past
 
 bool live(GameObject* go) { return go && !go->destroyed() && go->activeInHierarchy(); }
 
@@ -35,8 +43,10 @@ void BotDriver::begin(Engine& engine, double seconds) {
     boxOpenFor_ = 0.0f;
     pilot_ = CarPilot{};
     lastTarget_ = {};
-    engine.log().info("BotDriver: driving" +
-                      (std::isinf(seconds) ? std::string() : " for " + std::to_string(seconds) + " s"));
+    char line[96];
+    if (std::isinf(seconds)) std::snprintf(line, sizeof line, "BotDriver: driving");
+    else std::snprintf(line, sizeof line, "BotDriver: driving for %g s", seconds);
+    engine.log().info(line);
 }
 
 void BotDriver::stop(Engine& engine) {
@@ -57,6 +67,7 @@ void BotDriver::sceneDidLoad(Engine& engine) {
     // A new scene: nothing learned about the old one's cars still holds.
     pilot_ = CarPilot{};
     lastTarget_ = {};
+    trail_.clear();
     boxOpenFor_ = 0.0f;
     if (driving_) releasePad(engine);
 }
@@ -133,9 +144,11 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
         targetVelocity_ += (v - targetVelocity_) * 0.2f;  // smoothed: frame times jitter
     } else {
         targetVelocity_ = glm::vec3(0.0f);
+        trail_.clear();
     }
     lastTarget_ = target;
     lastTargetPos_ = pos;
+    recordTrail(pos);
 
     CarPilot::View view;
     view.position = car.transform().position();
@@ -144,9 +157,45 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
     view.target = pos;
     view.targetVelocity = targetVelocity_;
     if (auto* dp = target->getComponent<DestinationPoint>()) view.hits = dp->hitCount;
+
+    // Out of sight behind a block: drive to the newest point of its trail that can be seen.
+    view.inSight = clearView(engine, car, pos);
+    if (!view.inSight) {
+        while (!trail_.empty() && glm::distance(trail_.front(), view.position) < kTrailReached) trail_.pop_front();
+        view.waypoint = pos;
+        for (auto it = trail_.rbegin(); it != trail_.rend(); ++it)
+            if (clearView(engine, car, *it)) {
+                view.waypoint = *it;
+                break;
+            }
+    }
     const CarPilot::Controls c = pilot_.drive(view, dt);
     setPad(engine, c.throttle, c.brake, c.steer);
     doing_ = pilot_.reversing() ? "backing" : "chasing";
+}
+
+void BotDriver::recordTrail(const glm::vec3& p) {
+    if (trail_.empty() || glm::distance(trail_.back(), p) >= kTrailSpacing) trail_.push_back(p);
+    if (trail_.size() > kTrailLength) trail_.pop_front();
+}
+
+bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& point) {
+    PhysicsWorld* world = engine.service<PhysicsWorld>();
+    if (!world) return true;
+    const glm::vec3 from = car.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
+    glm::vec3 to = point;
+    to.y = from.y;
+    glm::vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1.0f) return true;
+    d /= length;
+    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), d)) * 1.1f;
+    const Rigidbody* self = car.getComponent<Rigidbody>();
+    for (const glm::vec3& offset : {glm::vec3(0.0f), side, -side}) {
+        RaycastHit hit;
+        if (world->raycast(from + offset, d, length - 1.0f, hit, QueryStatic, self)) return false;
+    }
+    return true;
 }
 
 void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot) {

@@ -1,13 +1,15 @@
 #pragma once
 // The built-in driver: plays the current level the way a person would, through the same controls.
-// In the police car it reads the direction arrow's target, drives onto it and rams it; on foot it
-// walks up to the nearest enemy and attacks. It closes the objective box after a moment, as a
+// In the police car it reads the direction arrow's target, drives onto it and rams it, following the
+// target's own trail round the blocks while it is out of sight; on foot it walks up to the nearest
+// enemy and attacks. It closes the objective box after a moment, as a
 // reader would. Scenarios run it for a while ("autoplay"), and a window can hand it the game.
 //
 //   BotDriver& bot = BotDriver::of(engine);
 //   bot.begin(engine, 90.0);
 //   while (!bot.finished(engine)) engine.frame(1.0f / 60.0f);
 //   bot.stop(engine);
+#include <deque>
 #include <limits>
 #include <string>
 
@@ -50,6 +52,10 @@ public:
 private:
     void driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, float dt);
     void walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot);
+    // Keeps the target's recent positions: the way it went is a way that can be driven.
+    void recordTrail(const glm::vec3& targetPosition);
+    // True when nothing static stands between the car and the point (a car's width either side).
+    static bool clearView(Engine& engine, GameObject& car, const glm::vec3& point);
     void setPad(Engine& engine, float throttle, float brake, float steer);
     void releasePad(Engine& engine);
 
@@ -61,6 +67,7 @@ private:
     ObjectRef lastTarget_;
     glm::vec3 lastTargetPos_{0.0f};
     glm::vec3 targetVelocity_{0.0f};
+    std::deque<glm::vec3> trail_;
     std::string doing_ = "idle";
 };
 

@@ -30,10 +30,21 @@ float CarPilot::bearing(const glm::vec3& position, const glm::vec3& forward, con
 }
 
 glm::vec3 CarPilot::aimPoint(const View& v) {
+    if (!v.inSight) return v.waypoint;
     const float gap = glm::length(glm::vec2(v.target.x - v.position.x, v.target.z - v.position.z));
     const float closing = std::max(std::abs(v.speed) / 3.6f, 6.0f);
     const float lead = std::clamp(gap / closing, 0.0f, 1.5f);
     return v.target + v.targetVelocity * lead;
+}
+
+float CarPilot::wantedSpeed(const View& v, float angle) {
+    const float gap = glm::length(glm::vec2(v.target.x - v.position.x, v.target.z - v.position.z));
+    const float targetKmh = glm::length(glm::vec2(v.targetVelocity.x, v.targetVelocity.z)) * 3.6f;
+    // Far away: make up ground. Close: arrive 25 km/h faster than the target, a firm ram.
+    float kmh = std::clamp(targetKmh + 25.0f + 1.2f * std::max(0.0f, gap - 10.0f), 30.0f, 100.0f);
+    const float turn = std::min(std::abs(angle), 90.0f) / 90.0f;
+    kmh *= 1.0f - 0.65f * turn;
+    return std::max(kmh, 18.0f);
 }
 
 CarPilot::Controls CarPilot::drive(const View& v, float dt) {
@@ -60,9 +71,9 @@ CarPilot::Controls CarPilot::drive(const View& v, float dt) {
     c.steer = steer;
 
     const float kmh = v.speed;
-    const bool sharp = std::abs(angle) > 45.0f;
-    if (sharp && kmh > 45.0f) {
-        c.brake = 1.0f;  // too fast to make the turn: shed speed first
+    const float wanted = wantedSpeed(v, angle);
+    if (kmh > wanted + 8.0f) {
+        c.brake = 1.0f;  // too fast for the turn or the ram: shed speed first
     } else if (std::abs(angle) > 120.0f && gap < 12.0f) {
         // Right behind us and close: back up turning the other way, which swings the nose round.
         reverseLeft_ = 0.8f;
@@ -70,7 +81,7 @@ CarPilot::Controls CarPilot::drive(const View& v, float dt) {
         c.brake = 1.0f;
         c.steer = reverseSteer_;
     } else {
-        c.throttle = sharp ? 0.6f : 1.0f;
+        c.throttle = kmh < wanted ? 1.0f : 0.25f;
     }
 
     if (c.throttle > 0.0f && std::abs(kmh) < 3.0f) stuckFor_ += dt;

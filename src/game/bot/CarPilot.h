@@ -15,6 +15,10 @@ public:
         glm::vec3 target{0.0f};
         glm::vec3 targetVelocity{0.0f};  // m/s
         int hits = 0;                    // hits the target has taken so far
+        // Where to steer when the target is out of sight (a point of its trail); unused while
+        // `inSight`, when the pilot aims at the target itself, led by its velocity.
+        glm::vec3 waypoint{0.0f};
+        bool inSight = true;
     };
     struct Controls {
         float throttle = 0.0f;  // 0..1
@@ -27,8 +31,11 @@ public:
 
     // Signed angle from the car's heading to the aim point, degrees, positive to the right.
     static float bearing(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& point);
-    // Where to aim: the target moved on by the time it takes to close the gap.
+    // Where to aim: the target moved on by the time it takes to close the gap, or the waypoint.
     static glm::vec3 aimPoint(const View& view);
+    // The speed worth driving at, km/h: quick while far behind, just faster than the target when
+    // about to ram it, slower the sharper the turn ahead.
+    static float wantedSpeed(const View& view, float bearingDegrees);
     bool reversing() const { return reverseLeft_ > 0.0f; }
 
 private:

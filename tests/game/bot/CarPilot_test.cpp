@@ -43,6 +43,20 @@ TEST(CarPilot, AimsAheadOfAMovingTargetAndSteersTowardIt) {
     EXPECT_EQ(CarPilot().drive(ahead({0, 0, 30}), kDt).steer, 0.0f);
 }
 
+TEST(CarPilot, SlowsToRamAndSteersForAWaypointOutOfSight) {
+    CarPilot::View v = ahead({0, 0, 8}, 70.0f);
+    v.targetVelocity = {0, 0, 9};  // 32 km/h: arrive about 25 km/h faster, not at 70
+    EXPECT_NEAR(CarPilot::wantedSpeed(v, 0.0f), 32.4f + 25.0f, 0.1f);
+    EXPECT_EQ(CarPilot().drive(v, kDt).brake, 1.0f);
+    v.speed = 50.0f;
+    EXPECT_EQ(CarPilot().drive(v, kDt).throttle, 1.0f);
+
+    v.inSight = false;
+    v.waypoint = {-20, 0, 0};
+    EXPECT_EQ(CarPilot::aimPoint(v), v.waypoint);
+    EXPECT_EQ(CarPilot().drive(v, kDt).steer, -1.0f);
+}
+
 TEST(CarPilot, BrakesForASharpTurnAtSpeed) {
     CarPilot p;
     const auto fast = p.drive(ahead({20, 0, 5}, 80.0f), kDt);
@@ -54,7 +68,7 @@ TEST(CarPilot, BrakesForASharpTurnAtSpeed) {
 
 TEST(CarPilot, BacksOffAfterEachHitThenRamsAgain) {
     CarPilot p;
-    CarPilot::View v = ahead({0, 0, 3});
+    CarPilot::View v = ahead({0, 0, 3}, 10.0f);
     EXPECT_EQ(p.drive(v, kDt).throttle, 1.0f);
     v.hits = 1;
     int backing = 0;

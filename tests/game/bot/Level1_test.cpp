@@ -48,26 +48,32 @@ TEST_F(Level1, IntroductionThenTheRobberCarLeavesOnItsLoop) {
 }
 
 TEST_F(Level1, TheDriverRamsTheRobberCarTwiceWithinTheTimeLimit) {
-    startLevel1();
-    seconds(4.5);
-    BotDriver& bot = BotDriver::of(engine());
-    bot.begin(engine(), 90.0);
-    const double began = engine().time().time;
-    while (!bot.finished(engine())) frames(1);
-    bot.stop(engine());
-    const double took = engine().time().time - began;
+    // From the launch (the window's --autoplay), right after the introduction (a scenario's
+    // autoplay), and with the robber car well away round its loop.
+    for (double delay : {0.0, 4.5, 12.0}) {
+        SCOPED_TRACE("driver starts at " + std::to_string(delay) + " s");
+        GameConstants::resetForTests();
+        engine().service<Store>()->setInt("unlockedLevels", 0);
+        startLevel1();
+        const double sceneStart = engine().time().time;
+        seconds(delay);
+        BotDriver& bot = BotDriver::of(engine());
+        bot.begin(engine(), 90.0);
+        while (!bot.finished(engine())) frames(1);
+        bot.stop(engine());
+        const double took = engine().time().time - sceneStart;
 
-    EXPECT_TRUE(engine().log().has("Level Complete")) << "after " << took << " s";
-    EXPECT_TRUE(engine().log().has("temp: 2"));
-    EXPECT_FALSE(engine().log().has("Game Over"));
-    EXPECT_LT(took, 85.0);
-    EXPECT_GE(gpm().lm->level1Car->getComponent<DestinationPoint>()->hitCount, 2);
-    EXPECT_TRUE(gpm().levelCompletePanel->activeSelf());
-    EXPECT_EQ(engine().service<Store>()->getInt("unlockedLevels"), 2);
-    std::printf("level 1 completed by the driver %.1f s after play started\n", took);
+        EXPECT_TRUE(engine().log().has("Level Complete"));
+        EXPECT_TRUE(engine().log().has("temp: 2"));
+        EXPECT_FALSE(engine().log().has("Game Over"));
+        EXPECT_GE(gpm().lm->level1Car->getComponent<DestinationPoint>()->hitCount, 2);
+        EXPECT_TRUE(gpm().levelCompletePanel->activeSelf());
+        EXPECT_EQ(engine().service<Store>()->getInt("unlockedLevels"), 2);
+        EXPECT_LT(took, 85.0);  // the timer would fail the level at 89 s
+        std::printf("driver from %.1f s: level 1 completed at %.1f s of the level\n", delay, took);
+        engine().log().clear();
+    }
 }
-
-}  // namespace
 
 // Pictures of the level for a person to look at: set MP_SHOT_DIR to a folder to take them.
 struct Level1Drawn : Level1Session {
@@ -122,3 +128,5 @@ TEST_F(Level1, OnFootTheDriverWalksToTheNearestRobberAndAttacks) {
     EXPECT_TRUE(engine().log().has("Level Complete"));  // level 1 also completes on one kill
     EXPECT_FALSE(engine().log().has("Game Over"));
 }
+
+}  // namespace
