@@ -9,7 +9,8 @@ namespace mp {
 OffscreenDisplay::OffscreenDisplay(Engine& engine) : engine_(engine), window_(engine.log()) {}
 
 OffscreenDisplay::~OffscreenDisplay() {
-    if (auto* ui = engine_.service<UISystem>()) ui->shutdownDrawing();
+    // The engine is tearing its services down: use what was found at open(), not a fresh search.
+    if (ui_) ui_->shutdownDrawing();
     if (renderer_) renderer_->releaseContext();
     window_.close();
 }
@@ -32,7 +33,7 @@ bool OffscreenDisplay::open(int width, int height, const std::string& assetsDir)
     if (auto* ui = engine_.service<UISystem>()) {
         glm::ivec2 size = window_.drawableSize();
         ui->setScreenSize(size.x, size.y);
-        ui->initDrawing(engine_, assetsDir);
+        if (ui->initDrawing(engine_, assetsDir)) ui_ = ui;
     }
     return true;
 }

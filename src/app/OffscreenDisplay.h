@@ -11,6 +11,7 @@ namespace mp {
 
 class Engine;
 class Renderer;
+class UISystem;
 
 class OffscreenDisplay : public Service {
 public:
@@ -28,6 +29,7 @@ private:
     Engine& engine_;
     Window window_;
     Renderer* renderer_ = nullptr;
+    UISystem* ui_ = nullptr;  // drawing on this display; it is destroyed after this service
 };
 
 }  // namespace mp
