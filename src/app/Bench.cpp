@@ -196,9 +196,11 @@ int Bench::run(const Options& options) {
     totalMs = physicsMs = renderMs = 0.0;
     double cpuStart = cpuMs();
     Renderer::Stats stats;
+    double renderCallMs = 0.0;
     for (int i = 0; i < kFrames; ++i) {
         frame(kWarmUp + i);
         stats = renderer.stats();
+        renderCallMs += stats.cpuMs;
     }
     double cpuPerFrame = (cpuMs() - cpuStart) / kFrames;
     if (const char* shot = std::getenv("MP_BENCH_SCREENSHOT")) renderer.screenshot(shot);
@@ -212,7 +214,9 @@ int Bench::run(const Options& options) {
     std::printf("bench: %.1f frames per second\n", 1000.0 / perFrame);
     std::printf("bench: %.2f ms per frame: update %.2f, physics %.2f, render %.2f (update + physics %.2f)\n",
                 perFrame, update, physics, render, update + physics);
-    std::printf("bench: %.2f ms of CPU time per frame across all threads\n", cpuPerFrame);
+    std::printf("bench: %.2f ms of CPU time per frame across all threads; the renderer's own work (culling, "
+                "batching, GL calls) %.2f ms of it\n",
+                cpuPerFrame, renderCallMs / kFrames);
     std::printf("bench: last frame drew %d objects in %d draw calls, %d culled, %d blob shadows\n", stats.objects,
                 stats.drawCalls, stats.culled, stats.shadows);
     std::fflush(stdout);
