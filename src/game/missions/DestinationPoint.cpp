@@ -252,10 +252,11 @@ void DestinationPoint::onTriggerExit(Collider& other) {
 
 // --- operations ------------------------------------------------------------------------------------
 
-void DestinationPoint::switchToRobot(GamePlayManager& m, GameObject& place) {
-    if (GameObject* robot = need(m.robot, "gpm.robot", "placing the robot")) {
-        robot->transform().setPosition(place.transform().position());
-        robot->transform().setRotation(place.transform().rotation());
+void DestinationPoint::switchToRobot(GamePlayManager& m, GameObject* place) {
+    GameObject* robot = need(m.robot, "gpm.robot", "placing the robot");
+    if (robot && place) {
+        robot->transform().setPosition(place->transform().position());
+        robot->transform().setRotation(place->transform().rotation());
     }
     const char* step = "switching to the robot";
     setActive(m.player, "gpm.player", false, step);
@@ -282,7 +283,7 @@ void DestinationPoint::loadLevel1() {
     setActive(m->arrow, "gpm.arrow", false, step);
     GameObject* place = need(one ? l->level1EndSceneSP : l->level6EndSceneSP,
                              one ? "lm.level1EndSceneSP" : "lm.level6EndSceneSP", step);
-    if (place) switchToRobot(*m, *place);
+    switchToRobot(*m, place);  // without a place the robot takes over where it stands
 }
 
 void DestinationPoint::shoEnd() {

@@ -72,7 +72,7 @@ private:
     void levelAction();
     void arrival(Collider& other);
     void basket();
-    void switchToRobot(GamePlayManager& m, GameObject& place);
+    void switchToRobot(GamePlayManager& m, GameObject* place);
     void missing(const std::string& what, const char* step);
 
     bool updateCheck = false;
