@@ -337,6 +337,16 @@ void PhysicsWorldImpl::buildBody(BodyRec& b) {
     }
     if (b.inWorld) removeBodyFromWorld(b);
     b.body->setCollisionShape(top.get());
+    // Swept collision once a body moves more than half its thinnest size in a step, so that a fast
+    // car or a thrown crate cannot pass through a thin wall between two steps.
+    if (!owners.empty()) {
+        btVector3 lo, hi;
+        top->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float thinnest = std::min({half.x(), half.y(), half.z()});
+        b.body->setCcdMotionThreshold(thinnest > 0.0f ? thinnest : 0.0f);
+        b.body->setCcdSweptSphereRadius(thinnest > 0.0f ? thinnest * 0.8f : 0.0f);
+    }
     b.childShapes = std::move(shapes);
     b.shape = std::move(top);
     b.shapeOwners = std::move(owners);

@@ -123,6 +123,19 @@ TEST_F(Bodies, MadeKinematicStopsDeadAndStaysThenDrivesOnWhenDynamic) {
     EXPECT_NEAR(rb.velocity().z, 4.0f, 0.05f);
 }
 
+TEST_F(Bodies, AFastBallDoesNotPassThroughAThinWall) {
+    auto& wall = box("Wall", {0, 0, 10}, {10, 10, 0.2f});
+    auto& heardWall = wall.addComponent<PhysicsRecorder>();
+    auto& ball = engine.createObject("Ball");
+    auto& rb = body(ball, 0.2f);
+    rb.useGravity = false;
+    ball.addComponent<SphereCollider>().radius = 0.1f;
+    rb.setVelocity({0, 0, 150});  // 3 m per step against a wall 20 cm thick
+    steps(20);
+    EXPECT_LT(ball.transform().position().z, 10.0f);
+    EXPECT_EQ(heardWall.count("collide:Ball"), 1);
+}
+
 TEST_F(Bodies, NothingStepsWhileTimeScaleIsZero) {
     auto& crate = box("Crate", {0, 20, 0}, {1, 1, 1});
     body(crate);
