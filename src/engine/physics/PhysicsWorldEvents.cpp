@@ -100,10 +100,16 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
             }
             continue;
         }
+        const uint64_t k = key(h0->id, h1->id);
+        if (auto held = contactPairs.find(k); held != contactPairs.end() && !newContact.count(k)) {
+            // Touching since an earlier step: Bullet keeps the points until the shapes part by its
+            // breaking distance, so a resting crate does not bounce in and out of contact.
+            held->second.seen = true;
+            continue;
+        }
         for (int p = 0; p < n; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > 0.0f) continue;
-            const uint64_t k = key(h0->id, h1->id);
             auto found = newContact.find(k);
             if (found != newContact.end()) {
                 contacts[found->second].forA.impulse += pt.getAppliedImpulse();

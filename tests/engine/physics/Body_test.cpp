@@ -22,9 +22,9 @@ TEST_F(Bodies, BoxLandsOnGroundAndReportsCollisionWithTag) {
     body(crate, 10.0f);
     auto& heard = crate.addComponent<PhysicsRecorder>();
     auto& groundHeard = g.addComponent<PhysicsRecorder>();
-    steps(150);
+    steps(500);  // landing, settling and ten seconds of rest (asleep for most of it)
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
-    ASSERT_EQ(heard.count("collide:Ground"), 1) << "one enter for the whole landing";
+    ASSERT_EQ(heard.count("collide:Ground"), 1) << "one enter for the landing and the rest after it";
     const Collision& c = heard.collisions[0];
     EXPECT_EQ(c.gameObject->tag, "Road");
     EXPECT_EQ(c.rigidbody, nullptr);
