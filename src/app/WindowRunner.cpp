@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "app/GameSession.h"
@@ -115,6 +117,11 @@ int WindowRunner::run(long maxFrames) {
         if (const char* env = std::getenv("MP_QUIT_AFTER_FRAMES")) maxFrames = std::atol(env);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // vsync paces a real display; where it does nothing (a virtual X server, offscreen, a driver
+    // that ignores it) the loop would spin as fast as it can, so frames never start closer than
+    // 1/60 s apart. Behind that pace, the next frame starts at once.
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    auto next = last + period;
     float dt = GameSession::kFrameSeconds;
     bool quitPushed = false;
     while (step(dt)) {
@@ -125,11 +132,14 @@ int WindowRunner::run(long maxFrames) {
             SDL_PushEvent(&quit);
             quitPushed = true;
         }
+        if (Clock::now() < next) std::this_thread::sleep_until(next);
+        next = std::max(next + period, Clock::now());
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
     }
     present();
+    engine_.log().info("Window: " + std::to_string(frames_) + " frames drawn");
     engine_.log().info(closed_ ? "Window closed: quitting" : "Quitting");
     session_.quit();
     closeWindow();

@@ -138,6 +138,8 @@ TEST(WindowSmoke, StartsDrawsAHundredAndTwentyFramesAndQuitsWhenTheWindowCloses)
     EXPECT_NE(log.find("Window 1280x720"), std::string::npos) << log;
     EXPECT_EQ(log.find("(offscreen)"), std::string::npos) << "it should have used the X display";
     EXPECT_NE(log.find("Window closed: quitting"), std::string::npos) << log;
+    // The quit event goes out after frame 120 and is seen at the start of the next one.
+    EXPECT_NE(log.find("Window: 120 frames drawn"), std::string::npos) << log;
     EXPECT_NE(readAll(dir / "data" / "log.txt").find("Window closed: quitting"), std::string::npos);
     fs::remove_all(dir);
 }

@@ -76,7 +76,8 @@ bool Window::open(const WindowConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync && !offscreen_ ? 1 : 0);
     SDL_SetWindowMinimumSize(window_, 160, 90);
     glm::ivec2 size = drawableSize();
-    log_.info("Window " + std::to_string(size.x) + "x" + std::to_string(size.y) + (offscreen_ ? " (offscreen)" : ""));
+    log_.info("Window " + std::to_string(size.x) + "x" + std::to_string(size.y) + (offscreen_ ? " (offscreen)" : "") +
+              " on SDL's " + name + " video driver");
     return true;
 }
 
