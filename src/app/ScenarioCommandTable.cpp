@@ -1,5 +1,7 @@
 #include "app/ScenarioCommandTable.h"
 
+#include "app/ScenarioScreenshot.h"
+
 namespace mp {
 
 void ScenarioCommandTable::add(ScenarioCommand command) {
@@ -30,6 +32,7 @@ const ScenarioCommandTable& ScenarioCommandTable::standard() {
         addDeviceCommands(t);
         addExpectCommands(t);
         addInputCommands(t);
+        ScenarioScreenshot::addCommand(t);
         return t;
     }();
     return table;
