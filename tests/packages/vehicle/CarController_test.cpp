@@ -175,6 +175,24 @@ TEST_F(Drive, FrozenByMakingItKinematicThenDrivesOn) {
     EXPECT_GT(minUp, 0.97f);
 }
 
+TEST_F(Drive, PutAwayAndBroughtBackItStartsFromRestAndDrives) {
+    // What the switch to the robot and back does to the car.
+    run(1.0, 0.0f);
+    until(40.0f, 10.0, 1.0f);
+    car->setActive(false);
+    frames(30);
+    car->transform().localPosition = {50, 0.7f, 0};
+    car->setActive(true);
+    run(1.0, 0.0f);
+    EXPECT_NEAR(ctl->speed(), 0.0f, 1.0f) << "comes back at rest";
+    EXPECT_NEAR(pos().x, 50.0f, 0.1f);
+    const glm::vec3 back = pos();
+    run(2.0, 1.0f);
+    EXPECT_GT(pos().z - back.z, 5.0f);
+    engine.destroy(*car);
+    frames(3);  // the world carries on without it
+}
+
 TEST_F(Drive, ReverseBrakesFirstThenBacksUp) {
     run(1.0, 0.0f);
     until(20.0f, 10.0, 1.0f);
