@@ -372,3 +372,23 @@ TEST_F(Manager, TheMusicIsTurnedDownAsTheSceneIsCreated) {
     startLevel(1);
     EXPECT_FLOAT_EQ(source.volume, 0.3f);
 }
+
+TEST_F(Manager, ABareManagerSurvivesEveryOperation) {
+    // Built in code with no references at all: each operation does what it can and carries on.
+    scenes->scenes["GamePlay"] = [](Engine& e) { e.createObject("Bare").addComponent<GamePlayManager>(); };
+    startLevel(1);
+    auto& m = gpm();
+    for (auto op : {&GamePlayManager::pauseGame, &GamePlayManager::resumeGame, &GamePlayManager::startTransforming,
+                    &GamePlayManager::toggleSiren, &GamePlayManager::changeControls, &GamePlayManager::ShowRewardedAd,
+                    &GamePlayManager::failure, &GamePlayManager::RateUs, &GamePlayManager::LevelComplete,
+                    &GamePlayManager::GameOver, &GamePlayManager::gotoLevelSelection})
+        (m.*op)();
+    m.toggleConfirmPanel(true);
+    m.toggleUnlockPanel(true);
+    m.toggleComplatePanel(false);
+    seconds(1.5);
+    EXPECT_TRUE(engine.log().has("GamePlayManager: no screen fader to fade with"));
+    EXPECT_EQ(engine.log().count("Level Complete"), 1u);
+    seconds(2.0);  // the way out still loads the scene
+    EXPECT_EQ(engine.activeSceneName(), "GamePlay");
+}
