@@ -19,35 +19,87 @@ bool Schedule::invoke(Log& log, Component& target, const std::string& operation,
         log.error("Invoke: " + target.typeName() + "." + operation + " takes an argument and cannot be scheduled");
         return false;
     }
-    heap_.push_back({now + std::max(0.0f, seconds), seq_++, target.weak_from_this(), op});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    uint32_t slot = takeSlot();
+    slots_[slot] = {target.weak_from_this(), op};
+    heapPush({now + std::max(0.0f, seconds), (seq_++ << kSlotBits) | slot});
     return true;
+}
+
+uint32_t Schedule::takeSlot() {
+    if (!freeSlots_.empty()) {
+        uint32_t s = freeSlots_.back();
+        freeSlots_.pop_back();
+        return s;
+    }
+    slots_.emplace_back();
+    return static_cast<uint32_t>(slots_.size() - 1);
 }
 
 void Schedule::runDue(Log& log, double now) {
     // Operations scheduled while this runs wait for the next frame, even with delay 0.
     const uint64_t limit = seq_;
-    std::vector<Entry> deferred;
+    std::vector<Key> deferred;
     while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Entry e = std::move(heap_.back());
-        heap_.pop_back();
-        if (e.seq >= limit) {
-            deferred.push_back(std::move(e));
+        Key k = heapPop();
+        if ((k.order >> kSlotBits) >= limit) {
+            deferred.push_back(k);
             continue;
         }
-        std::shared_ptr<Component> c = e.target.lock();
+        const uint32_t slot = static_cast<uint32_t>(k.order & ((1u << kSlotBits) - 1));
+        std::shared_ptr<Component> c = slots_[slot].target.lock();
+        const OpInfo* op = slots_[slot].op;
+        slots_[slot].target.reset();
+        freeSlots_.push_back(slot);
         if (!c || c->destroyed()) continue;  // lapsed: its object was destroyed
         try {
-            e.op->call(c.get(), Value{});
+            op->call(c.get(), Value{});
         } catch (const std::exception& ex) {
-            log.error("Invoke: " + e.op->typeName + "." + e.op->name + " failed: " + ex.what());
+            log.error("Invoke: " + op->typeName + "." + op->name + " failed: " + ex.what());
         }
     }
-    for (auto& e : deferred) {
-        heap_.push_back(std::move(e));
-        std::push_heap(heap_.begin(), heap_.end(), later);
+    for (const Key& k : deferred) heapPush(k);
+}
+
+void Schedule::heapPush(Key k) {
+    Later later;
+    size_t i = heap_.size();
+    heap_.push_back(k);
+    while (i > 0) {
+        size_t parent = (i - 1) / 4;
+        if (!later(heap_[parent], k)) break;
+        heap_[i] = heap_[parent];
+        i = parent;
     }
+    heap_[i] = k;
+}
+
+Schedule::Key Schedule::heapPop() {
+    Later later;
+    Key top = heap_.front();
+    Key last = heap_.back();
+    heap_.pop_back();
+    const size_t n = heap_.size();
+    if (n == 0) return top;
+    size_t i = 0;
+    for (;;) {
+        size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t best = first;
+        size_t end = std::min(first + 4, n);
+        for (size_t c = first + 1; c < end; ++c)
+            if (later(heap_[best], heap_[c])) best = c;
+        if (!later(last, heap_[best])) break;
+        heap_[i] = heap_[best];
+        i = best;
+    }
+    heap_[i] = last;
+    return top;
+}
+
+void Schedule::clear() {
+    heap_.clear();
+    slots_.clear();
+    freeSlots_.clear();
 }
 
 }  // namespace mp

@@ -21,17 +21,31 @@ public:
     // Operations scheduled while running wait for the next call, even if already due.
     void runDue(Log& log, double now);
     size_t pending() const { return heap_.size(); }
-    void clear() { heap_.clear(); }
+    void clear();
 
 private:
-    struct Entry {
+    // The heap holds small keys; the targets sit in a slab beside it, so sifting moves 16 bytes.
+    struct alignas(16) Key {
         double due;
-        uint64_t seq;
-        std::weak_ptr<Component> target;
-        const OpInfo* op;
+        uint64_t order;  // sequence number << 24 | slab slot: ties run in the order scheduled
     };
-    static bool later(const Entry& a, const Entry& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
-    std::vector<Entry> heap_;
+    struct Slot {
+        std::weak_ptr<Component> target;
+        const OpInfo* op = nullptr;
+    };
+    static constexpr int kSlotBits = 24;
+    struct Later {  // a type, not a function pointer, so the heap's comparisons inline
+        bool operator()(const Key& a, const Key& b) const {
+            return a.due > b.due || (a.due == b.due && a.order > b.order);
+        }
+    };
+    uint32_t takeSlot();
+    // A four-way min-heap: half the depth of a binary one, and each node's children share a cache line.
+    void heapPush(Key k);
+    Key heapPop();
+    std::vector<Key> heap_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
     uint64_t seq_ = 0;
 };
 

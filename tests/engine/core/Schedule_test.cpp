@@ -82,6 +82,34 @@ TEST_F(ScheduleTest, RunsOnDeactivatedObjectLapsesOnDestroyed) {
     }
 }
 
+std::vector<int>* gRunOrder = nullptr;
+class Numbered : public Component {
+public:
+    int id = 0;
+    void run() { gRunOrder->push_back(id); }
+    static void bind(TypeBuilder<Numbered>& t) { t.op("run", &Numbered::run); }
+};
+MP_REGISTER_COMPONENT(Numbered)
+
+TEST_F(ScheduleTest, ManyOperationsRunInDueOrderAndTiesInScheduleOrder) {
+    std::vector<int> order;
+    gRunOrder = &order;
+    std::vector<std::pair<float, int>> want;
+    frames(1);
+    for (int i = 0; i < 500; ++i) {
+        auto& n = engine.createObject("N").addComponent<Numbered>();
+        n.id = i;
+        float delay = 0.05f * static_cast<float>((i * 7919) % 23);  // many equal delays
+        n.invoke("run", delay);
+        want.emplace_back(delay, i);
+    }
+    std::stable_sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    seconds(2.0);
+    ASSERT_EQ(order.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(order[i], want[i].second) << "position " << i;
+    gRunOrder = nullptr;
+}
+
 TEST_F(ScheduleTest, UnknownOperationIsAnErrorAtTheCall) {
     EXPECT_FALSE(engine.invoke(c, "pnig", 1.0f));
     EXPECT_TRUE(engine.log().has("Invoke: Counter has no operation 'pnig'"));
