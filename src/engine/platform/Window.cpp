@@ -29,7 +29,12 @@ bool Window::open(const WindowConfig& config) {
     close();
     setRenderThreadsFromCores();
     offscreen_ = config.offscreen;
-    if (offscreen_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (offscreen_) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) {
+        // Trying Wayland with no compositor only prints library noise before the same answer.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     // A second window (tests, the benchmark after a run) needs its own start of the video system.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log_.error(std::string("No display (") + SDL_GetError() +
@@ -41,7 +46,8 @@ bool Window::open(const WindowConfig& config) {
     // hear that there is none rather than get an invisible one.
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
-    if (!offscreen_ && (name == "offscreen" || name == "dummy")) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!offscreen_ && (name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
         log_.error("No display (no X11 or Wayland server to show a window on): running without a window; "
                    "--offscreen renders with no display");
         close();
