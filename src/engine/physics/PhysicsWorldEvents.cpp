@@ -20,54 +20,74 @@ uint64_t key(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-// The components that hear about a collider: those on its object, then those on its body's object.
-std::vector<std::shared_ptr<Component>> listeners(Collider& c) {
-    std::vector<std::shared_ptr<Component>> out = c.gameObject().components();
-    if (Rigidbody* rb = c.attachedRigidbody())
-        if (&rb->gameObject() != &c.gameObject())
-            for (auto& comp : rb->gameObject().components()) out.push_back(comp);
-    return out;
-}
-
 bool present(const Collider& c) { return !c.destroyed() && c.isActiveAndEnabled(); }
 
 }  // namespace
+
+// The components that hear about a collider: those on its object, then those on its body's object.
+// Gathered on a shared stack (callbacks may nest, each using the part above its caller's), as plain
+// pointers: nothing a callback destroys is freed before the end of the frame.
+template <class F>
+void PhysicsWorldImpl::forListeners(Collider& c, F&& call) {
+    const size_t begin = listenerStack.size();
+    for (auto& comp : c.gameObject().components()) listenerStack.push_back(comp.get());
+    auto* rec = static_cast<ColliderRec*>(c.record_);
+    Rigidbody* rb = rec ? (rec->body ? rec->body->rb : nullptr) : c.attachedRigidbody();
+    if (rb && &rb->gameObject() != &c.gameObject())
+        for (auto& comp : rb->gameObject().components()) listenerStack.push_back(comp.get());
+    const size_t end = listenerStack.size();
+    for (size_t i = begin; i < end; ++i) {
+        Component* comp = listenerStack[i];
+        if (!comp->destroyed() && comp->gameObject().activeInHierarchy()) call(comp);
+    }
+    listenerStack.resize(begin);
+}
 
 void PhysicsWorldImpl::sendTrigger(int kind, Collider& receiver, Collider& other) {
     if (!present(receiver)) return;
     if (kind != 2 && !present(other)) return;
     static const char* names[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
-    for (auto& comp : listeners(receiver)) {
-        if (comp->destroyed() || !comp->gameObject().activeInHierarchy()) continue;
-        Component* c = comp.get();
-        engine->guarded(c, names[kind], [&] {
-            if (kind == 0) c->onTriggerEnter(other);
-            else if (kind == 1) c->onTriggerStay(other);
-            else c->onTriggerExit(other);
+    forListeners(receiver, [&](Component* c) {
+        // One pointer captured: the callable fits in std::function without a heap allocation.
+        struct Call {
+            int kind;
+            Component* c;
+            Collider* other;
+        } call{kind, c, &other};
+        engine->guarded(c, names[kind], [p = &call] {
+            if (p->kind == 0) p->c->onTriggerEnter(*p->other);
+            else if (p->kind == 1) p->c->onTriggerStay(*p->other);
+            else p->c->onTriggerExit(*p->other);
         });
-    }
+    });
 }
 
 void PhysicsWorldImpl::sendCollision(Collider& receiver, const Collision& what) {
     if (!present(receiver) || !what.collider || !present(*what.collider)) return;
-    for (auto& comp : listeners(receiver)) {
-        if (comp->destroyed() || !comp->gameObject().activeInHierarchy()) continue;
-        Component* c = comp.get();
-        engine->guarded(c, "onCollisionEnter", [&] { c->onCollisionEnter(what); });
-    }
+    forListeners(receiver, [&](Component* c) {
+        struct Call {
+            Component* c;
+            const Collision* what;
+        } call{c, &what};
+        engine->guarded(c, "onCollisionEnter", [p = &call] { p->c->onCollisionEnter(*p->what); });
+    });
 }
 
 void PhysicsWorldImpl::collectAndDispatch(float dt) {
+    // Plain pointers: a component destroyed by a callback stays in memory until the end of the frame.
+    // Only a scene loaded at once from a callback frees objects now, and that ends the dispatch.
     struct TriggerEvent {
         int kind;
-        std::shared_ptr<Component> a, b;
+        Collider* a;
+        Collider* b;
     };
     struct ContactEvent {
-        std::shared_ptr<Component> a, b;
+        Collider* a;
+        Collider* b;
         Collision forA, forB;
     };
     struct BreakEvent {
-        std::shared_ptr<Component> joint;
+        Joint* joint;
         float force;
     };
     std::vector<ContactEvent> contacts;
@@ -95,7 +115,7 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
                 if (!c0 || !c1 || c0 == c1) continue;
                 if (c0->body && c0->body == c1->body) continue;  // a body's own trigger
                 auto [it, fresh] = triggerPairs.try_emplace(key(c0->id, c1->id), TriggerPair{c0, c1, false});
-                if (fresh) enters.push_back({0, c0->c->shared_from_this(), c1->c->shared_from_this()});
+                if (fresh) enters.push_back({0, c0->c, c1->c});
                 it->second.seen = true;
             }
             continue;
@@ -127,8 +147,8 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
             const glm::vec3 v0 = b0 ? h0->body->preStepVelocity : glm::vec3(0.0f);
             const glm::vec3 v1 = b1 ? h1->body->preStepVelocity : glm::vec3(0.0f);
             ContactEvent e;
-            e.a = c0->c->shared_from_this();
-            e.b = c1->c->shared_from_this();
+            e.a = c0->c;
+            e.b = c1->c;
             e.forA.gameObject = b1 ? &b1->gameObject() : &c1->c->gameObject();
             e.forA.collider = c1->c;
             e.forA.rigidbody = b1;
@@ -152,11 +172,11 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
     for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
         TriggerPair& p = it->second;
         if (!p.seen) {
-            exits.push_back({2, p.a->c->shared_from_this(), p.b->c->shared_from_this()});
+            exits.push_back({2, p.a->c, p.b->c});
             it = triggerPairs.erase(it);
             continue;
         }
-        stays.push_back({1, p.a->c->shared_from_this(), p.b->c->shared_from_this()});
+        stays.push_back({1, p.a->c, p.b->c});
         ++it;
     }
     for (auto it = contactPairs.begin(); it != contactPairs.end();) {
@@ -174,41 +194,46 @@ void PhysicsWorldImpl::collectAndDispatch(float dt) {
             if (std::isfinite(j->j->breakForce)) reported = std::max(reported, j->j->breakForce);
             dropJoint(*j);
             j->j->broken_ = true;
-            breaks.push_back({j->j->shared_from_this(), reported});
+            breaks.push_back({j->j, reported});
         }
     }
 
-    // Callbacks may disable or destroy anything; every event holds its components alive and checks
-    // that they are still there before it is delivered.
+    // Callbacks may disable or destroy anything; each event checks that its colliders are still there.
+    const long loads = engine->sceneLoadCount();
+    auto sceneGone = [&] { return engine->sceneLoadCount() != loads; };
     for (auto& e : contacts) {
-        auto* a = static_cast<Collider*>(e.a.get());
-        auto* b = static_cast<Collider*>(e.b.get());
-        sendCollision(*a, e.forA);
-        sendCollision(*b, e.forB);
+        if (sceneGone()) return;
+        sendCollision(*e.a, e.forA);
+        if (sceneGone()) return;
+        sendCollision(*e.b, e.forB);
     }
     auto deliver = [&](std::vector<TriggerEvent>& list) {
         for (auto& e : list) {
-            auto* a = static_cast<Collider*>(e.a.get());
-            auto* b = static_cast<Collider*>(e.b.get());
             // Enter and stay only while the pair is still inside: a callback may have split it.
-            if (e.kind != 2 && (!a->record_ || !b->record_)) continue;
-            sendTrigger(e.kind, *a, *b);
-            sendTrigger(e.kind, *b, *a);
+            if (e.kind != 2 && (!e.a->record_ || !e.b->record_)) continue;
+            if (sceneGone()) return false;
+            sendTrigger(e.kind, *e.a, *e.b);
+            if (sceneGone()) return false;
+            sendTrigger(e.kind, *e.b, *e.a);
         }
+        return true;
     };
-    deliver(enters);
-    deliver(stays);
-    deliver(exits);
+    if (!deliver(enters) || !deliver(stays) || !deliver(exits)) return;
     for (auto& e : breaks) {
-        auto* joint = static_cast<Joint*>(e.joint.get());
+        if (sceneGone()) return;
+        Joint* joint = e.joint;
         if (joint->destroyed()) continue;
-        auto comps = joint->gameObject().components();
-        for (auto& comp : comps) {
-            if (comp->destroyed()) continue;
-            Component* c = comp.get();
-            engine->guarded(c, "onJointBreak", [&] { c->onJointBreak(e.force); });
+        const size_t begin = listenerStack.size();
+        for (auto& comp : joint->gameObject().components()) listenerStack.push_back(comp.get());
+        const size_t end = listenerStack.size();
+        for (size_t i = begin; i < end; ++i) {
+            Component* c = listenerStack[i];
+            if (c->destroyed()) continue;
+            const float force = e.force;
+            engine->guarded(c, "onJointBreak", [c, force] { c->onJointBreak(force); });
         }
-        if (!joint->destroyed()) engine->destroy(*joint);
+        listenerStack.resize(begin);
+        if (!joint->destroyed() && !sceneGone()) engine->destroy(*joint);
     }
 }
 

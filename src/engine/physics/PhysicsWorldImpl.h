@@ -18,6 +18,7 @@
 namespace mp {
 
 class Engine;
+class Component;
 class Transform;
 class Collider;
 class Rigidbody;
@@ -182,6 +183,9 @@ struct PhysicsWorldImpl {
     // on a body on another object, that object's components too.
     void sendTrigger(int kind, Collider& receiver, Collider& other);
     void sendCollision(Collider& receiver, const Collision& what);
+    template <class F>
+    void forListeners(Collider& c, F&& call);
+    std::vector<Component*> listenerStack;
     void bodyPose(const BodyRec& b, glm::vec3& pos, glm::quat& rot) const;
     void logOnce(bool& flag, const std::string& text);
     void error(const std::string& text);

@@ -217,6 +217,27 @@ TEST(Trigger, ATrafficCarsVolumeSeesCarsButNotOtherVolumesOrPads) {
     EXPECT_EQ(heardB->count("enter:A"), 2);
 }
 
+TEST(Trigger, ASceneLoadedAtOnceFromACallbackEndsTheRound) {
+    // A finish line that loads the next scene straight away, while more cars are crossing it.
+    struct Finish : Component {
+        void onTriggerEnter(Collider&) override { engine().loadSceneNow("Next"); }
+    };
+    Stage s;
+    auto source = std::make_shared<mp::test::LambdaSceneSource>();
+    source->scenes["Next"] = [](Engine& e) { e.createObject("Fresh"); };
+    s.engine.setSceneSource(source);
+    s.trigger->addComponent<Finish>();
+    for (int i = 0; i < 3; ++i) {
+        auto& car = s.box("Car" + std::to_string(i), {float(i) * 0.5f, 0, 0}, {1, 1, 1});
+        s.body(car, 1.0f, true);
+        car.addComponent<PhysicsRecorder>();
+    }
+    s.steps(3);
+    EXPECT_EQ(s.engine.activeSceneName(), "Next");
+    EXPECT_NE(s.engine.findByPath("/Fresh"), nullptr);
+    EXPECT_EQ(s.engine.findByPath("/Pad"), nullptr);
+}
+
 TEST(Trigger, CallbackMayDestroyWhatItTouches) {
     // A pickup that destroys the car on entry must not leave the world with a dangling pair.
     struct Crusher : Component {
