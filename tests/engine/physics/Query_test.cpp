@@ -50,6 +50,27 @@ TEST_F(Queries, RaycastSeesWhereAKinematicCarWasMovedTo) {
     EXPECT_TRUE(world.raycast({20, 0, 0}, {0, 0, 1}, 50.0f, hit));
 }
 
+TEST_F(Queries, ObjectScaleSizesTheShape) {
+    auto& slab = box("Slab", {0, 0, 0}, {1, 1, 1});
+    slab.transform().localScale = {8, 1, 2};
+    auto& car = engine.createObject("Car");
+    car.transform().localPosition = {0, 0, 20};
+    body(car, 1.0f, true);
+    auto& shell = box("Shell", {0, 0, 0}, {1, 1, 1}, false, &car);
+    shell.transform().localScale = {2, 1, 4};
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast({3.9f, 5, 0}, {0, -1, 0}, 10.0f, hit));
+    EXPECT_EQ(hit.gameObject, &slab);
+    EXPECT_FALSE(world.raycast({4.1f, 5, 0}, {0, -1, 0}, 10.0f, hit));
+    ASSERT_TRUE(world.raycast({0, 0, 10}, {0, 0, 1}, 20.0f, hit));
+    EXPECT_EQ(hit.gameObject, &shell);
+    EXPECT_NEAR(hit.point.z, 18.0f, 1e-3f);
+    // Scaled up later, the slab is rebuilt at its new size.
+    slab.transform().localScale = {10, 1, 2};
+    steps(1);
+    EXPECT_TRUE(world.raycast({4.1f, 5, 0}, {0, -1, 0}, 10.0f, hit));
+}
+
 TEST_F(Queries, OverlapSphereListsTouchingColliders) {
     ground();
     auto& a = box("A", {2, 0.5f, 0}, {1, 1, 1});
