@@ -32,7 +32,7 @@ namespace {
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 emissive;
+    glm::vec4 emissive;  // w: the draw-order key of opaque things (unused by the shader)
 };
 static_assert(sizeof(Instance) == 24 * sizeof(float));
 
@@ -177,17 +177,14 @@ struct Renderer::Impl {
     // Near opaque things first, so the depth test spares the pixels they hide from being shaded
     // twice. See-through things go the other way, far first, so nearer ones blend over them.
     void sortByDistance(const glm::vec3& eye) {
-        auto sortGroup = [&](auto& group, bool nearFirst) {
-            for (auto& [key, b] : group) {
-                if (b.instances.size() < 2) continue;
-                std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
-                    glm::vec3 dx = glm::vec3(x.model[3]) - eye, dy = glm::vec3(y.model[3]) - eye;
-                    return nearFirst ? glm::dot(dx, dx) < glm::dot(dy, dy) : glm::dot(dx, dx) > glm::dot(dy, dy);
-                });
-            }
-        };
-        sortGroup(opaque, true);
-        sortGroup(transparent, false);
+        for (auto& [key, b] : opaque)
+            std::sort(b.instances.begin(), b.instances.end(),
+                      [](const Instance& x, const Instance& y) { return x.emissive.w < y.emissive.w; });
+        for (auto& [key, b] : transparent)
+            std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
+                glm::vec3 dx = glm::vec3(x.model[3]) - eye, dy = glm::vec3(y.model[3]) - eye;
+                return glm::dot(dx, dx) > glm::dot(dy, dy);
+            });
     }
 
     int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group) {
@@ -339,6 +336,9 @@ void Renderer::render(Engine& engine) {
             continue;
         }
         ++stats_.objects;
+        // Near first, and very large things (the ground, long roads) after the rest: what stands on
+        // them then hides most of their pixels before they are shaded.
+        const float sortKey = glm::length(center - camPos) + 2.0f * radius;
         const auto& mats = r->materials();
         for (int s = 0; s < static_cast<int>(gm.subMeshes.size()); ++s) {
             const Material& m = mats.empty() ? kDefault : mats[std::min<size_t>(s, mats.size() - 1)];
@@ -346,7 +346,7 @@ void Renderer::render(Engine& engine) {
             Batch& b = group[{&gm, s}];
             b.mesh = &gm;
             b.subMesh = s;
-            b.instances.push_back({model, m.color, glm::vec4(m.emissive, 0.0f)});
+            b.instances.push_back({model, m.color, glm::vec4(m.emissive, sortKey)});
         }
     }
 
