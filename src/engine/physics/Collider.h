@@ -1,7 +1,8 @@
 #pragma once
 // A shape in the physics world. On an object with a body, or below one, it is part of that body;
 // with no body above it, it is static geometry. A trigger collider reports what enters, stays in and
-// leaves it instead of blocking it; static geometry never enters a trigger.
+// leaves it instead of blocking it. Triggers see bodies (dynamic or kinematic) only: neither static
+// geometry nor other triggers ever enter one.
 #include <memory>
 #include <string>
 
