@@ -219,6 +219,9 @@ int Bench::run(const Options& options) {
                 cpuPerFrame, renderCallMs / kFrames);
     std::printf("bench: last frame drew %d objects in %d draw calls, %d culled, %d blob shadows\n", stats.objects,
                 stats.drawCalls, stats.culled, stats.shadows);
+    bool fpsMet = 1000.0 / perFrame >= 60.0, updateMet = update + physics <= 1.0;
+    std::printf("bench: goals: at least 60 frames per second %s; update + physics at most 1 ms %s\n",
+                fpsMet ? "met" : "NOT met", updateMet ? "met" : "NOT met");
     std::fflush(stdout);
     engine.quit();
     renderer.releaseContext();
