@@ -1,12 +1,11 @@
 #include "app/WindowRunner.h"
 
 #include <SDL2/SDL.h>
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "engine/core/Engine.h"
@@ -28,6 +27,8 @@ void WindowRunner::closeWindow() {
     if (window_.isOpen())
         if (auto* ui = engine_.service<UISystem>()) ui->shutdownDrawing();
     if (renderer_) renderer_->releaseContext();
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllers_ = false;
     window_.close();
 }
 
@@ -38,15 +39,14 @@ bool WindowRunner::open() {
     config.height = o.height;
     config.fullscreen = o.fullscreen;
     config.offscreen = o.offscreen;
-    if (!window_.open(config)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
-
     if (engine_.service<Renderer>()) {
         engine_.log().error("WindowRunner: this session already has a renderer; one window per session");
-        window_.close();
         return false;
     }
+    if (!window_.open(config)) return false;
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers_) engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
+
     auto& renderer = engine_.emplaceService<Renderer>(engine_.log(), window_.sdlWindow(), window_.glContext());
     renderer_ = &renderer;
     if (!renderer.ok()) {

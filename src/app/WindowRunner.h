@@ -54,6 +54,7 @@ private:
     Renderer* renderer_ = nullptr;
     long frames_ = 0;
     bool closed_ = false;
+    bool controllers_ = false;  // SDL's game controller system started by open()
 };
 
 }  // namespace mp
