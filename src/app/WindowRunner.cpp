@@ -81,11 +81,23 @@ void WindowRunner::handle(const SDL_Event& e) {
             return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
             return;
         default:
             break;
     }
     if (input_) input_->handle(e);
+}
+
+void WindowRunner::releaseEverything() {
+    // The key-up of a key held while the window lost focus goes to another window; without this the
+    // car would drive on by itself.
+    Input* input = engine_.service<Input>();
+    if (!input) return;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (input->getKey(static_cast<Key>(k))) input->keyEvent(static_cast<Key>(k), false);
+    for (int b = 0; b < 3; ++b)
+        if (input->getMouseButton(b)) input->mouseButtonEvent(b, false);
 }
 
 bool WindowRunner::pumpEvents() {

@@ -46,6 +46,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void closeWindow();
+    void releaseEverything();  // the window lost focus: nothing stays held
 
     GameSession& session_;
     Engine& engine_;

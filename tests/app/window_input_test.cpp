@@ -56,6 +56,20 @@ TEST(WindowInput, KeysAndMouseFromTheWindowReachInput) {
         EXPECT_FALSE(input->getKey(Key::Up));
         EXPECT_TRUE(input->getKeyUp(Key::Up));
 
+        // A key held while the window loses focus is let go.
+        key.type = SDL_KEYDOWN;
+        SDL_PushEvent(&key);
+        ASSERT_TRUE(window.step(1.0f / 60.0f));
+        ASSERT_TRUE(input->getKey(Key::Up));
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        focus.window.windowID = key.key.windowID;
+        SDL_PushEvent(&focus);
+        ASSERT_TRUE(window.step(1.0f / 60.0f));
+        EXPECT_FALSE(input->getKey(Key::Up));
+        EXPECT_FALSE(input->getMouseButton(0));
+
         // Closing the window ends the loop.
         SDL_Event quit{};
         quit.type = SDL_QUIT;
