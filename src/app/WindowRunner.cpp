@@ -83,6 +83,9 @@ void WindowRunner::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
             return;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotWanted_ = true;
+            break;
         default:
             break;
     }
@@ -121,6 +124,11 @@ bool WindowRunner::step(float dt) {
     if (auto* ui = engine_.service<UISystem>()) ui->setScreenSize(size.x, size.y);
     session_.frame(dt);
     ++frames_;
+    if (screenshotWanted_ && renderer_) {
+        // F12: a picture of this frame in the data dir, for whoever is testing by hand.
+        screenshotWanted_ = false;
+        renderer_->screenshot(session_.options().dataDir + "/screenshot-" + std::to_string(frames_) + ".png");
+    }
     return !engine_.quitRequested();
 }
 

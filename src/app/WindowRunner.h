@@ -1,7 +1,8 @@
 #pragma once
 // Plays the game in a window (or offscreen): opens it, adds the Renderer service, pumps window,
 // keyboard, mouse and gamepad events into Input, runs frames and presents them. Closing the window
-// is the app quitting: the engine's quit() runs before the window goes.
+// is the app quitting: the engine's quit() runs before the window goes. F12 saves a screenshot of
+// the frame in the data dir.
 #include <memory>
 
 #include "engine/platform/Window.h"
@@ -55,7 +56,8 @@ private:
     Renderer* renderer_ = nullptr;
     long frames_ = 0;
     bool closed_ = false;
-    bool controllers_ = false;  // SDL's game controller system started by open()
+    bool controllers_ = false;
+    bool screenshotWanted_ = false;  // F12 was pressed  // SDL's game controller system started by open()
 };
 
 }  // namespace mp

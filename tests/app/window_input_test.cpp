@@ -70,6 +70,16 @@ TEST(WindowInput, KeysAndMouseFromTheWindowReachInput) {
         EXPECT_FALSE(input->getKey(Key::Up));
         EXPECT_FALSE(input->getMouseButton(0));
 
+        // F12 keeps a picture of the frame in the data dir.
+        SDL_Event f12 = key;
+        f12.type = SDL_KEYDOWN;
+        f12.key.keysym.sym = SDLK_F12;
+        f12.key.keysym.scancode = SDL_SCANCODE_F12;
+        SDL_PushEvent(&f12);
+        ASSERT_TRUE(window.step(1.0f / 60.0f));
+        fs::path shot = dir / "data" / ("screenshot-" + std::to_string(window.framesDrawn()) + ".png");
+        EXPECT_TRUE(fs::exists(shot)) << shot;
+
         // Closing the window ends the loop.
         SDL_Event quit{};
         quit.type = SDL_QUIT;
