@@ -49,73 +49,81 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-std::vector<double> gOursMs, gBareMs;
-
 class PadCounter : public mp::Component {
 public:
     long entered = 0;
     void onTriggerEnter(mp::Collider&) override { ++entered; }
 };
 
-void OurLayer(benchmark::State& state) {
+// The scene through our layer: components on objects, the world as the engine's service.
+struct OurScene {
     mp::Engine engine;
-    engine.log().setEcho(false);
-    auto& world = engine.emplaceService<mp::PhysicsWorld>();
-    engine.emplaceService<mp::Input>();
-    auto& road = engine.createObject("Road");
-    road.transform().localPosition = {0, -0.5f, 0};
-    road.addComponent<mp::BoxCollider>().size = {2000, 1, 2000};
-
-    auto& car = engine.createObject("PoliceCar");
-    car.transform().localPosition = {0, 0.7f, 0};
-    auto& rb = car.addComponent<mp::Rigidbody>();
-    rb.mass = 1200.0f;
-    rb.centerOfMass = {0, -0.25f, 0};
-    car.addComponent<mp::BoxCollider>().size = {1.8f, 0.6f, 4.3f};
-    auto& ctl = car.addComponent<mp::CarController>();
-    ctl.frontLeftWheel = ctl.frontRightWheel = ctl.rearLeftWheel = ctl.rearRightWheel = "";
-    ctl.maxSteerAngle = ctl.highSpeedSteerAngle = kSteerDegrees;
-    ctl.steerSpeed = 100.0f;
-
+    mp::PhysicsWorld* world = nullptr;
+    mp::CarController* ctl = nullptr;
     std::vector<mp::Transform*> traffic;
-    for (int i = 0; i < kRows * kCarsPerRow; ++i) {
-        auto& t = engine.createObject("Traffic");
-        t.tag = "Enemy";
-        t.transform().localPosition = carAt(i, 0);
-        t.addComponent<mp::Rigidbody>().isKinematic = true;
-        t.addComponent<mp::BoxCollider>().size = {1.8f, 1.5f, 4.2f};
-        traffic.push_back(&t.transform());
-    }
     std::vector<PadCounter*> pads;
-    for (int i = 0; i < kRows * kPadsPerRow; ++i) {
-        auto& p = engine.createObject("Pad");
-        p.transform().localPosition = padAt(i);
-        auto& c = p.addComponent<mp::BoxCollider>();
-        c.size = {4, 2, 4};
-        c.isTrigger = true;
-        pads.push_back(&p.addComponent<PadCounter>());
-    }
-    engine.frame(kStep);  // builds everything
-
     double t = 0.0;
-    auto step = [&] {
+
+    OurScene() {
+        engine.log().setEcho(false);
+        world = &engine.emplaceService<mp::PhysicsWorld>();
+        engine.emplaceService<mp::Input>();
+        auto& road = engine.createObject("Road");
+        road.transform().localPosition = {0, -0.5f, 0};
+        road.addComponent<mp::BoxCollider>().size = {2000, 1, 2000};
+
+        auto& car = engine.createObject("PoliceCar");
+        car.transform().localPosition = {0, 0.7f, 0};
+        auto& rb = car.addComponent<mp::Rigidbody>();
+        rb.mass = 1200.0f;
+        rb.centerOfMass = {0, -0.25f, 0};
+        car.addComponent<mp::BoxCollider>().size = {1.8f, 0.6f, 4.3f};
+        ctl = &car.addComponent<mp::CarController>();
+        ctl->frontLeftWheel = ctl->frontRightWheel = ctl->rearLeftWheel = ctl->rearRightWheel = "";
+        ctl->maxSteerAngle = ctl->highSpeedSteerAngle = kSteerDegrees;
+        ctl->steerSpeed = 100.0f;
+
+        for (int i = 0; i < kRows * kCarsPerRow; ++i) {
+            auto& c = engine.createObject("Traffic");
+            c.tag = "Enemy";
+            c.transform().localPosition = carAt(i, 0);
+            c.addComponent<mp::Rigidbody>().isKinematic = true;
+            c.addComponent<mp::BoxCollider>().size = {1.8f, 1.5f, 4.2f};
+            traffic.push_back(&c.transform());
+        }
+        for (int i = 0; i < kRows * kPadsPerRow; ++i) {
+            auto& p = engine.createObject("Pad");
+            p.transform().localPosition = padAt(i);
+            auto& c = p.addComponent<mp::BoxCollider>();
+            c.size = {4, 2, 4};
+            c.isTrigger = true;
+            pads.push_back(&p.addComponent<PadCounter>());
+        }
+        engine.frame(kStep);  // builds everything
+        for (int i = 0; i < 50; ++i) step();
+    }
+    // One step; returns the milliseconds the physics took (moving the traffic and the driver's input
+    // are the game's, not timed).
+    double step() {
         t += kStep;
         for (size_t i = 0; i < traffic.size(); ++i) traffic[i]->localPosition = carAt(static_cast<int>(i), t);
-        ctl.setInput(1.0f, 1.0f, 0.0f, false);
-        ctl.fixedUpdate();
+        ctl->setInput(1.0f, 1.0f, 0.0f, false);
+        ctl->fixedUpdate();
         const auto a = Clock::now();
-        world.fixedStep(engine, kStep);
+        world->fixedStep(engine, kStep);
         return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-    };
-    for (int i = 0; i < 50; ++i) step();
-    for (auto _ : state) {
-        const double ms = step();
-        gOursMs.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
     }
-    long entered = 0;
-    for (auto* p : pads) entered += p->entered;
-    state.counters["pad_entries"] = static_cast<double>(entered);
+    long padEntries() const {
+        long n = 0;
+        for (auto* p : pads) n += p->entered;
+        return n;
+    }
+};
+
+void OurLayer(benchmark::State& state) {
+    OurScene scene;
+    for (auto _ : state) state.SetIterationTime(scene.step() / 1000.0);
+    state.counters["pad_entries"] = static_cast<double>(scene.padEntries());
 }
 BENCHMARK(OurLayer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -206,6 +214,23 @@ struct BareScene {
             world.addCollisionObject(pad.get(), 16, 1 | 4);
             objects.push_back(std::move(pad));
         }
+        for (int i = 0; i < 50; ++i) step();
+    }
+    double t = 0.0;
+    double step() {
+        t += kStep;
+        std::vector<btTransform> poses(traffic.size());
+        for (size_t i = 0; i < traffic.size(); ++i) {
+            const glm::vec3 p = carAt(static_cast<int>(i), t);
+            poses[i] = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        }
+        for (int w = 0; w < 4; ++w) vehicle->applyEngineForce(w >= 2 ? 2900.0f : 0.0f, w);
+        vehicle->setSteeringValue(glm::radians(kSteerDegrees), 0);
+        vehicle->setSteeringValue(glm::radians(kSteerDegrees), 1);
+        const auto a = Clock::now();
+        for (size_t i = 0; i < traffic.size(); ++i) traffic[i]->setWorldTransform(poses[i]);
+        world.stepSimulation(kStep, 0, kStep);
+        return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
     }
     ~BareScene() {
         world.removeAction(vehicle.get());
@@ -215,28 +240,7 @@ struct BareScene {
 
 void BareBullet(benchmark::State& state) {
     BareScene scene;
-    double t = 0.0;
-    auto step = [&] {
-        t += kStep;
-        std::vector<btTransform> poses(scene.traffic.size());
-        for (size_t i = 0; i < scene.traffic.size(); ++i) {
-            const glm::vec3 p = carAt(static_cast<int>(i), t);
-            poses[i] = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
-        }
-        for (int w = 0; w < 4; ++w) scene.vehicle->applyEngineForce(w >= 2 ? 2900.0f : 0.0f, w);
-        scene.vehicle->setSteeringValue(glm::radians(kSteerDegrees), 0);
-        scene.vehicle->setSteeringValue(glm::radians(kSteerDegrees), 1);
-        const auto a = Clock::now();
-        for (size_t i = 0; i < scene.traffic.size(); ++i) scene.traffic[i]->setWorldTransform(poses[i]);
-        scene.world.stepSimulation(kStep, 0, kStep);
-        return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-    };
-    for (int i = 0; i < 50; ++i) step();
-    for (auto _ : state) {
-        const double ms = step();
-        gBareMs.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    for (auto _ : state) state.SetIterationTime(scene.step() / 1000.0);
 }
 BENCHMARK(BareBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -247,11 +251,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!gOursMs.empty() && !gBareMs.empty()) {
-        const double ours = median(gOursMs), bare = median(gBareMs);
-        std::printf("physics step, median of %zu: our layer %.4f ms, bare Bullet %.4f ms, ratio %.2f "
-                    "(goals: <= 0.3 ms, <= 1.5)\n",
-                    gOursMs.size(), ours, bare, bare > 0 ? ours / bare : 0.0);
+    // The ratio from the two scenes stepped in turn, so that both meet the same machine load.
+    OurScene ours;
+    BareScene bare;
+    std::vector<double> oursMs, bareMs;
+    for (int i = 0; i < 3000; ++i) {
+        oursMs.push_back(ours.step());
+        bareMs.push_back(bare.step());
     }
+    const double o = median(oursMs), b = median(bareMs);
+    std::printf("physics step, median of %zu stepped in turn: our layer %.4f ms, bare Bullet %.4f ms, ratio %.2f "
+                "(goals: <= 0.3 ms, <= 1.5)\n",
+                oursMs.size(), o, b, b > 0 ? o / b : 0.0);
     return 0;
 }
