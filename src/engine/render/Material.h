@@ -17,7 +17,7 @@ struct Material {
     // the palette names (white, black, grey, red, green, blue, yellow, orange, ...). On failure returns
     // false with the reason in `error`.
     static bool parse(const std::string& text, Material& out, std::string& error);
-    // The text form parse() reads back to the same material.
+    // The text form; parse() reads it back to the same material, to 8 bits a channel.
     std::string toText() const;
 };
 
