@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -77,6 +78,7 @@ struct Renderer::Impl {
     std::vector<Instance> shadows;
     std::vector<Instance> upload;
     bool noCameraLogged = false;
+    bool glErrorLogged = false;
 
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
@@ -436,6 +438,13 @@ void Renderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.glErrorLogged) {
+        // Once: a driver that rejects a call every frame would otherwise fill the log.
+        im.glErrorLogged = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", err);
+        log_.error(std::string("Renderer: OpenGL reported error ") + code + " while drawing a frame");
+    }
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
