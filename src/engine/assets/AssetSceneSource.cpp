@@ -1,5 +1,7 @@
 #include "engine/assets/AssetSceneSource.h"
 
+#include "engine/assets/ComponentChecks.h"
+
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
@@ -36,6 +38,7 @@ std::unique_ptr<PreparedScene> AssetSceneSource::prepare(const std::string& name
         if (reader.readScene(path, tree)) {
             SceneCompiler compiler(reader, errors);
             scene = compiler.compile(tree, reader.fileIndex(path), true);
+            if (scene && errors.empty()) checkComponents(*scene, path, errors);
         }
     }
     if (!scene || !errors.empty()) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/ComponentChecks.h"
 #include "engine/assets/JsonDoc.h"
 #include "engine/assets/SceneCompiler.h"
 #include "engine/assets/SceneReader.h"
@@ -30,14 +31,18 @@ public:
             const NodeTree* tree = reader.prefab(file.stem().string());
             if (!tree) return;
             SceneCompiler compiler(reader, errors);
-            compiler.compile(*tree, reader.fileIndex(path), false);
+            const size_t before = errors.reported();
+            auto scene = compiler.compile(*tree, reader.fileIndex(path), false);
+            if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
         } else {
             fs::path prefabs = folderName == "scenes" ? folder.parent_path() / "prefabs" : folder / "prefabs";
             SceneReader& reader = readerFor(prefabs.generic_string());
             NodeTree tree;
             if (!reader.readScene(path, tree)) return;
             SceneCompiler compiler(reader, errors);
-            compiler.compile(tree, reader.fileIndex(path), true);
+            const size_t before = errors.reported();
+            auto scene = compiler.compile(tree, reader.fileIndex(path), true);
+            if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
         }
     }
     ErrorList errors;

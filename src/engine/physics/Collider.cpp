@@ -9,6 +9,7 @@
 namespace mp {
 
 void Collider::bind(TypeBuilder<Collider>& t) {
+    t.check(&Collider::validate);
     t.field("isTrigger", &Collider::isTrigger);
     t.field("center", &Collider::center);
 }

@@ -12,6 +12,7 @@
 namespace mp {
 
 void Joint::bind(TypeBuilder<Joint>& t) {
+    t.check(&Joint::validate);
     t.field("connectedBody", &Joint::connectedBody);
     t.field("anchor", &Joint::anchor);
     t.field("breakForce", &Joint::breakForce);

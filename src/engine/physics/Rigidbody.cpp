@@ -15,6 +15,7 @@ BodyRec* rec(void* p) { return static_cast<BodyRec*>(p); }
 }  // namespace
 
 void Rigidbody::bind(TypeBuilder<Rigidbody>& t) {
+    t.check(&Rigidbody::validate);
     t.field("mass", &Rigidbody::mass);
     t.field("drag", &Rigidbody::drag);
     t.field("angularDrag", &Rigidbody::angularDrag);

@@ -72,6 +72,12 @@ bool TypeInfo::isA(const std::string& typeName) const {
     return false;
 }
 
+std::string TypeInfo::runCheck(const Component& c) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t->check) return t->check(c);
+    return {};
+}
+
 void fireActions(Log& log, const ActionList& actions) {
     for (const ActionBinding& a : actions) {
         Component* c = a.target.getBase();

@@ -49,12 +49,17 @@ struct TypeInfo {
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Checks a component's settings once its scene is built and before anything of it runs; a
+    // non-empty answer names the object and field, and the scene does not start.
+    std::function<std::string(const Component&)> check;
 
     // Own first, then the base chain.
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
     bool isA(const std::string& typeName) const;
     const TypeInfo* base() const;
+    // The nearest check along the base chain; empty when the settings are fine or none is registered.
+    std::string runCheck(const Component& c) const;
 };
 
 class TypeRegistry {
@@ -128,6 +133,14 @@ public:
             (static_cast<T*>(c)->*fn)(std::get<std::string>(v));
         });
     }
+    // Settings check run at scene load (see TypeInfo::check); a virtual one is inherited.
+    template <class B>
+    TypeBuilder& check(std::string (B::*fn)() const) {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.check = [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); };
+        return *this;
+    }
+
     // Operations declared in a registered base class are reached through base(); these overloads
     // take a base-class member pointer when a type re-exports one under its own name.
     template <class B>

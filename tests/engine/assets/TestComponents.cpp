@@ -37,6 +37,18 @@ MP_REGISTER_COMPONENT(TestProbe)
 MP_REGISTER_COMPONENT(TestSpecialProbe)
 MP_REGISTER_COMPONENT(TestHolder)
 MP_REGISTER_COMPONENT(TestNeedy)
+
+std::string TestSized::validate() const {
+    const std::string where = "TestSized on " + gameObject().transform().path();
+    if (size <= 0.0f) return where + ": size must be above 0";
+    if (!gameObject().getComponent<TestProbe>()) return where + ": needs a TestProbe on its object";
+    return {};
+}
+void TestSized::bind(TypeBuilder<TestSized>& t) {
+    t.field("size", &TestSized::size);
+    t.check(&TestSized::validate);
+}
+MP_REGISTER_COMPONENT(TestSized)
 MP_REGISTER_ABSTRACT(TestAbstract)
 
 }  // namespace mp::test

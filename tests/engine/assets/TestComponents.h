@@ -64,6 +64,14 @@ public:
     static void bind(TypeBuilder<TestNeedy>& t);
 };
 
+// Its settings check needs the built object: a size above zero, and a TestProbe beside it.
+class TestSized : public Component {
+public:
+    float size = 1.0f;
+    std::string validate() const;
+    static void bind(TypeBuilder<TestSized>& t);
+};
+
 class TestAbstract : public Component {
 public:
     virtual void pure() = 0;

@@ -54,6 +54,9 @@ const Case kCases[] = {
     {"scenes/PrefabCycle.json", "prefabs/LoopB.json: /LoopB/Inner: prefab cycle: LoopA -> LoopB -> LoopA"},
     {"scenes/RelativeInScene.json", "scenes/RelativeInScene.json: /A: TestHolder.obj: path \"./B\" is relative"},
     {"scenes/BadOverride.json", "scenes/BadOverride.json: /P: overrides: \"Nope\" is not a descendant"},
+    // Settings checks run on the built objects, before anything of the scene runs.
+    {"scenes/BadSetting.json", "scenes/BadSetting.json: TestSized on /A: size must be above 0"},
+    {"scenes/BadSetting.json", "scenes/BadSetting.json: TestSized on /B: needs a TestProbe on its object"},
     {"scenes/Malformed.json", "scenes/Malformed.json: line 3, column 18: malformed JSON"},
     {"prefabs/Absolute.json", "prefabs/Absolute.json: /Absolute: TestHolder.obj: path \"/World\" is absolute"},
 };

@@ -1,0 +1,30 @@
+#include "engine/assets/ComponentChecks.h"
+
+#include "engine/assets/CompiledScene.h"
+#include "engine/assets/ErrorList.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+namespace {
+void walk(const GameObject& go, const std::string& file, ErrorList& errors) {
+    for (auto& c : go.components())
+        if (const TypeInfo* t = c->typeInfo()) {
+            std::string problem = t->runCheck(*c);
+            if (!problem.empty()) errors.add(file, "", problem);
+        }
+    for (auto& child : go.transform().children()) walk(*child, file, errors);
+}
+}  // namespace
+
+void checkComponents(const CompiledScene& scene, const std::string& file, ErrorList& errors) {
+    Engine scratch;
+    scratch.log().setEcho(false);
+    // The batch is never closed: no awake, no onEnable, nothing of the scene runs here.
+    scratch.beginBatch();
+    scene.instantiateUnder(scratch, nullptr);
+    for (auto& root : scratch.roots()) walk(*root, file, errors);
+}
+
+}  // namespace mp

@@ -1,0 +1,14 @@
+#pragma once
+// Settings checks that need the built objects (a joint needs a body on its object, a box a size
+// above zero): the scene is built once in a scratch engine where nothing runs, and every
+// component's registered check is asked.
+#include <string>
+
+namespace mp {
+
+class CompiledScene;
+class ErrorList;
+
+void checkComponents(const CompiledScene& scene, const std::string& file, ErrorList& errors);
+
+}  // namespace mp
