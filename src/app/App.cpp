@@ -41,14 +41,13 @@ int runApp(int argc, char** argv) {
             if (window.open())
                 return ScenarioRunner::run(session, script, options.scenarioPath,
                                            [&window] { return window.step(GameSession::kFrameSeconds); });
-            session.engine().log().info("No window could be opened: running the scenario headless");
         }
         return ScenarioRunner::run(session, script, options.scenarioPath);
     }
 
     if (options.headless) {
         session.startLaunchScene();
-        return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible);
+        return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible, options.frames);
     }
     {
         // The window comes first: the scene's components find the renderer and the UI's drawing ready.
@@ -56,13 +55,12 @@ int runApp(int argc, char** argv) {
         if (window.open()) {
             if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
             session.startLaunchScene();
-            return window.run();
+            return window.run(options.frames);
         }
     }
     // No display: play on headless at the pace of a real game, so its log can be watched.
-    session.engine().log().info("No window could be opened: running headless in real time (Ctrl+C quits)");
     session.startLaunchScene();
-    return HeadlessRunner::run(session, HeadlessRunner::Pace::RealTime);
+    return HeadlessRunner::run(session, HeadlessRunner::Pace::RealTime, options.frames);
 }
 
 }  // namespace mp

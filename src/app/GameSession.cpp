@@ -97,6 +97,7 @@ bool GameSession::startLaunchScene() {
         engine_.log().error("--level " + std::to_string(options_.level) + ": the gameplay scene did not load; "
                             "starting the start-up scene instead");
     }
+    if (!options_.scene.empty()) return startScene(options_.scene);
     return startScene(startupSceneName());
 }
 

@@ -13,7 +13,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onStopSignal(int) { stopRequested = 1; }
 }  // namespace
 
-int HeadlessRunner::run(GameSession& session, Pace pace) {
+int HeadlessRunner::run(GameSession& session, Pace pace, long maxFrames) {
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, onStopSignal);
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
@@ -22,7 +22,7 @@ int HeadlessRunner::run(GameSession& session, Pace pace) {
     const auto step =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(GameSession::kFrameSeconds));
     auto next = Clock::now();
-    while (!session.quitRequested() && !stopRequested) {
+    for (long n = 0; !session.quitRequested() && !stopRequested && (maxFrames <= 0 || n < maxFrames); ++n) {
         session.frame();
         if (pace == Pace::RealTime) {
             next += step;

@@ -9,7 +9,8 @@ class HeadlessRunner {
 public:
     enum class Pace { AsFastAsPossible, RealTime };
     // Returns the process exit code.
-    static int run(GameSession& session, Pace pace);
+    // With maxFrames > 0 it stops (and quits the game) after that many frames.
+    static int run(GameSession& session, Pace pace, long maxFrames = 0);
 };
 
 }  // namespace mp

@@ -92,6 +92,9 @@ const std::vector<OptionSpec>& specs() {
         flag("--bench", "run a fixed number of frames and print what a frame costs",
              [](Options& o) { o.bench = true; }),
         flag("--autoplay", "let the built-in driver play the level", [](Options& o) { o.autoplay = true; }),
+        text("--scene", "NAME", "start this scene instead of the start-up scene", &Options::scene),
+        number("--frames", "N", "close the window (or stop headless) after N frames", &Options::frames, 1,
+               1000000000L),
         number("--seed", "N", "seed of the game's random numbers (1 to 4294967295)", &Options::seed, 1, 4294967295L),
         flag("--help", "print this list", [](Options& o) { o.help = true; }),
     };

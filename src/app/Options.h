@@ -20,6 +20,8 @@ struct Options {
     bool freshData = false;    // empty the data dir before starting (tests use it)
     bool bench = false;
     bool autoplay = false;
+    std::string scene;         // empty: the settings' start-up scene (or "GamePlay" with --level)
+    long frames = 0;           // 0: run until the player quits; otherwise close after that many frames
     std::uint32_t seed = 0;    // 0: not given
     bool help = false;
 };

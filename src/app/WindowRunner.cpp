@@ -133,8 +133,6 @@ bool WindowRunner::step(float dt) {
 }
 
 int WindowRunner::run(long maxFrames) {
-    if (maxFrames <= 0)
-        if (const char* env = std::getenv("MP_QUIT_AFTER_FRAMES")) maxFrames = std::atol(env);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     // vsync paces a real display; where it does nothing (a virtual X server, offscreen, a driver

@@ -37,7 +37,7 @@ public:
 
     // Frames until the window closes or the engine asks to quit, timed by the real clock and paced
     // to 60 a second; then the session's quit path runs (the store flushes) and the window closes.
-    // With maxFrames > 0 (or, when 0, the environment's MP_QUIT_AFTER_FRAMES) the runner closes its
+    // With maxFrames > 0 (--frames N) the runner closes its
     // own window after that many frames, through SDL's quit event as a user would; the smoke test
     // uses that. Returns the exit code.
     int run(long maxFrames = 0);

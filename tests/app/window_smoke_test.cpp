@@ -130,8 +130,8 @@ TEST(WindowSmoke, StartsDrawsAHundredAndTwentyFramesAndQuitsWhenTheWindowCloses)
     fs::path dir = fs::temp_directory_path() / ("mp-window-smoke-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path err = dir / "stderr.txt";
-    int status = runGame({"--data-dir", (dir / "data").string(), "--fresh-data"},
-                         {"DISPLAY=" + x.display(), "MP_QUIT_AFTER_FRAMES=120", "SDL_AUDIODRIVER=dummy"}, err,
+    int status = runGame({"--data-dir", (dir / "data").string(), "--fresh-data", "--frames", "120"},
+                         {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"}, err,
                          std::chrono::seconds(20));
     std::string log = readAll(err);
     EXPECT_EQ(status, 0) << log;
