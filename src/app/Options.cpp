@@ -122,17 +122,17 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& s : specs())
-            if (arg == s.name) spec = &s;
-        if (!spec) {
+            if (arg == s.name) option = &s;
+        if (!option) {
             error = "unknown option '" + arg + "' (--help lists them)";
             return false;
         }
-        const bool takesValue = *spec->value != 0;
+        const bool takesValue = *option->value != 0;
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) {
-                error = arg + " needs a value (" + spec->value + ")";
+                error = arg + " needs a value (" + option->value + ")";
                 return false;
             }
             value = argv[++i];
@@ -141,7 +141,7 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             return false;
         }
         std::string why;
-        if (!spec->apply(out, value, why)) {
+        if (!option->apply(out, value, why)) {
             error = arg + ": " + why;
             return false;
         }
@@ -154,11 +154,11 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
 
 std::string optionsHelp() {
     std::string s = "usage: metro-patrol [options]\n\n";
-    for (const auto& spec : specs()) {
-        std::string left = std::string("  ") + spec.name + (*spec.value ? std::string(" ") + spec.value : "");
+    for (const auto& option : specs()) {
+        std::string left = std::string("  ") + option.name + (*option.value ? std::string(" ") + option.value : "");
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";
-        s += left + spec.help + "\n";
+        s += left + option.help + "\n";
     }
     return s;
 }

@@ -31,7 +31,7 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
 
     Exit result = Passed;
     for (const ScenarioLine& line : lines) {
-        std::string found = line.spec->run(ctx, line);
+        std::string found = line.handler->run(ctx, line);
         if (!found.empty()) {
             std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
             result = Failed;

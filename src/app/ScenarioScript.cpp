@@ -102,21 +102,21 @@ bool ScenarioScript::parse(const std::string& source, const ScenarioCommandTable
         line.text = trimmed(shown);
 
         size_t used = 0;
-        const ScenarioCommand* spec = words[0].quoted ? nullptr : table.match(words, used);
-        if (!spec) return fail("unknown command '" + words[0].text + "'");
-        line.spec = spec;
-        line.command = spec->name;
+        const ScenarioCommand* handler = words[0].quoted ? nullptr : table.match(words, used);
+        if (!handler) return fail("unknown command '" + words[0].text + "'");
+        line.handler = handler;
+        line.command = handler->name;
         line.args.assign(words.begin() + static_cast<long>(used), words.end());
         const int n = static_cast<int>(line.args.size());
-        if (n < spec->minArgs || n > spec->maxArgs) {
-            std::string want = spec->minArgs == spec->maxArgs
-                                   ? std::to_string(spec->minArgs)
-                                   : std::to_string(spec->minArgs) + " to " + std::to_string(spec->maxArgs);
-            return fail("'" + spec->name + "' takes " + want + " argument" + (want == "1" ? "" : "s") + ", not " +
+        if (n < handler->minArgs || n > handler->maxArgs) {
+            std::string want = handler->minArgs == handler->maxArgs
+                                   ? std::to_string(handler->minArgs)
+                                   : std::to_string(handler->minArgs) + " to " + std::to_string(handler->maxArgs);
+            return fail("'" + handler->name + "' takes " + want + " argument" + (want == "1" ? "" : "s") + ", not " +
                         std::to_string(n));
         }
-        if (spec->check) {
-            why = spec->check(line);
+        if (handler->check) {
+            why = handler->check(line);
             if (!why.empty()) return fail(why);
         }
         lines_.push_back(std::move(line));

@@ -21,7 +21,7 @@ struct ScenarioLine {
     std::string text;        // the line as written, without its comment and outer blanks
     std::string command;     // the table key: "wait", "expect scene", "expect" (the field form)...
     std::vector<ScenarioToken> args;  // the words after the command's own words
-    const ScenarioCommand* spec = nullptr;
+    const ScenarioCommand* handler = nullptr;
 
     const std::string& arg(size_t i) const { return args.at(i).text; }
 };

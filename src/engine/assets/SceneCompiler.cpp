@@ -70,24 +70,24 @@ std::unique_ptr<CompiledScene> SceneCompiler::compile(const NodeTree& tree, int 
         dst.scale = src.scale;
         dst.parent = src.parent;
         dst.comps.reserve(src.components.size());
-        for (const ComponentSpec& spec : src.components) {
+        for (const ComponentSpec& compSpec : src.components) {
             CompiledScene::Comp& comp = dst.comps.emplace_back();
-            comp.type = spec.type;
-            comp.enabled = spec.enabled;
-            comp.assigns.reserve(spec.fields.size());
-            for (const FieldSpec& fs : spec.fields) {
+            comp.type = compSpec.type;
+            comp.enabled = compSpec.enabled;
+            comp.assigns.reserve(compSpec.fields.size());
+            for (const FieldSpec& fs : compSpec.fields) {
                 Assign a;
-                if (compileField(spec, fs, a)) comp.assigns.push_back(std::move(a));
+                if (compileField(compSpec, fs, a)) comp.assigns.push_back(std::move(a));
             }
             if (!checkRequired) continue;
-            for (const TypeInfo* t = spec.type; t; t = t->base())
+            for (const TypeInfo* t = compSpec.type; t; t = t->base())
                 for (const FieldInfo& f : t->fields) {
                     if (!f.required) continue;
                     bool set = false;
-                    for (const FieldSpec& fs : spec.fields) set = set || fs.field == &f;
+                    for (const FieldSpec& fs : compSpec.fields) set = set || fs.field == &f;
                     if (!set)
                         errors_.add(reader_.fileName(mainFile), src.path,
-                                    spec.type->name + "." + f.name + ": required reference is not set");
+                                    compSpec.type->name + "." + f.name + ": required reference is not set");
                 }
         }
     }

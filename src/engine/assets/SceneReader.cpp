@@ -375,11 +375,11 @@ void SceneReader::readComponents(JsonRef list, const Context& cx, const Origin& 
             error(cx, origin.path, typeName + " cannot be placed on an object (it is abstract or a static record)");
             continue;
         }
-        ComponentSpec spec;
-        spec.type = type;
-        spec.origin = origin;
-        readFields(j, cx, origin, spec, false);
-        out.push_back(std::move(spec));
+        ComponentSpec compSpec;
+        compSpec.type = type;
+        compSpec.origin = origin;
+        readFields(j, cx, origin, compSpec, false);
+        out.push_back(std::move(compSpec));
     }
 }
 
@@ -399,39 +399,39 @@ void SceneReader::overrideComponents(JsonRef list, const Context& cx, const Orig
             error(cx, origin.path, "unknown component type \"" + typeName + "\"");
             continue;
         }
-        ComponentSpec* spec = nullptr;
+        ComponentSpec* compSpec = nullptr;
         for (auto& c : node.components)
             if (c.type->name == typeName) {
-                spec = &c;
+                compSpec = &c;
                 break;
             }
-        if (!spec)
+        if (!compSpec)
             for (auto& c : node.components)
                 if (c.type->isA(typeName)) {
-                    spec = &c;
+                    compSpec = &c;
                     break;
                 }
-        if (!spec) {
+        if (!compSpec) {
             error(cx, origin.path, "components: the prefab has no " + typeName + " on this object to override");
             continue;
         }
-        readFields(j, cx, origin, *spec, true);
+        readFields(j, cx, origin, *compSpec, true);
     }
 }
 
-void SceneReader::readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& spec,
+void SceneReader::readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& compSpec,
                              bool replace) {
-    const std::string& typeName = spec.type->name;
+    const std::string& typeName = compSpec.type->name;
     checkKeys(j, cx, origin.path, typeName + ": ");
     for (JsonRef v : j) {
         const std::string key(v.key());
         if (key == "type") continue;
         if (key == "enabled") {
-            if (v.isBool()) spec.enabled = v.asBool();
+            if (v.isBool()) compSpec.enabled = v.asBool();
             else error(cx, origin.path, typeName + ".enabled: expected true or false, got " + describeJson(v));
             continue;
         }
-        const FieldInfo* field = spec.type->field(key);
+        const FieldInfo* field = compSpec.type->field(key);
         if (!field) {
             error(cx, origin.path, typeName + "." + key + ": unknown field");
             continue;
@@ -439,12 +439,12 @@ void SceneReader::readFields(JsonRef j, const Context& cx, const Origin& origin,
         FieldSpec fs{field, v, origin};
         bool done = false;
         if (replace)
-            for (auto& old : spec.fields)
+            for (auto& old : compSpec.fields)
                 if (old.field == field) {
                     old = fs;
                     done = true;
                 }
-        if (!done) spec.fields.push_back(std::move(fs));
+        if (!done) compSpec.fields.push_back(std::move(fs));
     }
 }
 

@@ -44,7 +44,7 @@ private:
     void readComponents(JsonRef list, const Context& cx, const Origin& origin,
                         std::vector<ComponentSpec>& out);
     void overrideComponents(JsonRef list, const Context& cx, const Origin& origin, SceneNode& node);
-    void readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& spec,
+    void readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& compSpec,
                     bool replace);
     bool readTransform(JsonRef j, const Context& cx, const std::string& path, SceneNode& node,
                        const char* key);
