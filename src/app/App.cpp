@@ -9,6 +9,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioSystem.h"
+#include "sdk/analytics/AnalyticsReport.h"
 
 namespace mp {
 
@@ -25,6 +26,8 @@ int runApp(int argc, char** argv) {
     }
 
     if (options.bench) return Bench::run(options);
+    if (options.analyticsReport || options.analyticsDump)
+        return AnalyticsReport::print(options.dataDir, options.analyticsDump);
 
     // A script is read and checked whole before the game starts, so a typo costs no run.
     ScenarioScript script;

@@ -21,6 +21,8 @@ struct Options {
     bool bench = false;
     bool autoplay = false;
     std::string scene;         // empty: the settings' start-up scene (or "GamePlay" with --level)
+    bool analyticsReport = false;  // print the stored analytics per level and exit
+    bool analyticsDump = false;    // print every stored analytics event and exit
     long frames = 0;           // 0: run until the player quits; otherwise close after that many frames
     std::uint32_t seed = 0;    // 0: not given
     bool help = false;

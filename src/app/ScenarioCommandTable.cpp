@@ -32,6 +32,7 @@ const ScenarioCommandTable& ScenarioCommandTable::standard() {
         addDeviceCommands(t);
         addExpectCommands(t);
         addInputCommands(t);
+        addMoreExpectCommands(t);
         ScenarioScreenshot::addCommand(t);
         return t;
     }();

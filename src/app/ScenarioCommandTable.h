@@ -48,5 +48,6 @@ void addFlowCommands(ScenarioCommandTable& table);    // start, wait, frames, ca
 void addDeviceCommands(ScenarioCommandTable& table);  // pref, network
 void addExpectCommands(ScenarioCommandTable& table);  // every expect form
 void addInputCommands(ScenarioCommandTable& table);   // press, key
+void addMoreExpectCommands(ScenarioCommandTable& table);  // expect fill, expect analytics
 
 }  // namespace mp

@@ -1,0 +1,64 @@
+// Scenario expectations about the display's progress ring and the analytics events:
+//   expect fill <Type>.<field> <value>    the fill amount of the Image on the referenced object
+//   expect analytics "<event>"            this run's analytics SDK took an event of that canonical form
+#include <cmath>
+#include <cstdio>
+
+#include "app/ScenarioCommandTable.h"
+#include "app/ScenarioContext.h"
+#include "app/ScenarioTargets.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/Value.h"
+#include "sdk/analytics/AnalyticsReport.h"
+#include "sdk/analytics/AnalyticsSdk.h"
+
+namespace mp {
+
+namespace {
+
+std::string checkFill(const ScenarioLine& line) {
+    ScenarioMember m;
+    std::string why = resolveField(line.arg(0), m);
+    if (!why.empty()) return why;
+    if (m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
+        return line.arg(0) + " does not reference an object";
+    if (!parseScalar(FieldKind::Float, line.arg(1))) return "'" + line.arg(1) + "' is not a number";
+    return {};
+}
+
+std::string runFill(ScenarioContext& ctx, const ScenarioLine& line) {
+    ScenarioMember m;
+    resolveField(line.arg(0), m);
+    Value v;
+    std::string why = readField(ctx.engine(), m, v);
+    if (!why.empty()) return why;
+    GameObject* go = nullptr;
+    if (auto* o = std::get_if<ObjectRef>(&v)) go = o->get();
+    if (auto* c = std::get_if<ComponentRefBase>(&v))
+        if (Component* comp = c->getBase()) go = &comp->gameObject();
+    if (!go) return line.arg(0) + " is null";
+    // Reached by name, so the runner needs no link to the UI.
+    Component* image = go->getComponentByTypeName("Image");
+    if (!image) return go->transform().path() + " has no Image component";
+    const FieldInfo* f = image->typeInfo()->field("fillAmount");
+    if (!f) return "the Image type has no fillAmount field";
+    const float got = std::get<float>(f->get(image));
+    const float want = std::get<float>(*parseScalar(FieldKind::Float, line.arg(1)));
+    if (std::fabs(got - want) <= 0.001f) return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "the fill amount is %g", got);
+    return buf;
+}
+
+std::string runAnalytics(ScenarioContext& ctx, const ScenarioLine& line) {
+    return AnalyticsReport::expect(ctx.engine().service<AnalyticsSdk>(), line.arg(0));
+}
+
+}  // namespace
+
+void addMoreExpectCommands(ScenarioCommandTable& table) {
+    table.add({"expect fill", 2, 2, checkFill, runFill});
+    table.add({"expect analytics", 1, 1, nullptr, runAnalytics});
+}
+
+}  // namespace mp
