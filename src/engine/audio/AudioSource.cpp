@@ -8,14 +8,6 @@
 
 namespace mp {
 
-namespace {
-std::string pathOf(const GameObject& go) {
-    std::string path;
-    for (const GameObject* o = &go; o; o = o->parentObject()) path = "/" + o->name + path;
-    return path;
-}
-}  // namespace
-
 AudioSystem* AudioSource::system() const { return engine().service<AudioSystem>(); }
 
 void AudioSource::play() {
@@ -23,7 +15,7 @@ void AudioSource::play() {
     if (!audio) return;
     stop();
     if (!audio->clips().has(clip)) {
-        engine().log().error("Audio: " + pathOf(gameObject()) + " has no clip named '" + clip + "'");
+        engine().log().error("Audio: " + transform().path() + " has no clip named '" + clip + "'");
         return;
     }
     appliedVolume_ = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
@@ -39,7 +31,7 @@ void AudioSource::playOneShot(const std::string& clipName) {
     AudioSystem* audio = system();
     if (!audio) return;
     if (!audio->clips().has(clipName)) {
-        engine().log().error("Audio: " + pathOf(gameObject()) + " has no clip named '" + clipName + "'");
+        engine().log().error("Audio: " + transform().path() + " has no clip named '" + clipName + "'");
         return;
     }
     audio->play(engine(), clipName, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f), false);

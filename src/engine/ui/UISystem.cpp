@@ -15,12 +15,6 @@ namespace mp {
 
 namespace {
 
-std::string pathOf(const GameObject& go) {
-    std::string path;
-    for (const GameObject* o = &go; o; o = o->parentObject()) path = "/" + o->name + path;
-    return path;
-}
-
 Selectable* selectableFor(Graphic& g) {
     for (GameObject* go = &g.gameObject(); go; go = go->parentObject())
         if (auto* s = go->getComponent<Selectable>(); s && s->enabled()) return s;
@@ -213,7 +207,7 @@ bool pressButton(Engine& engine, const std::string& type, const std::string& op,
     const glm::vec2 screen(ui->screenSize());
     std::string firstFailure;
     for (Button* b : bound) {
-        const std::string name = "the button " + pathOf(b->gameObject()) + " bound to " + what;
+        const std::string name = "the button " + b->gameObject().transform().path() + " bound to " + what;
         std::string failure;
         UiRect r;
         if (!b->isActiveAndEnabled() || !b->gameObject().getComponentInParent<Canvas>()) {
@@ -234,7 +228,7 @@ bool pressButton(Engine& engine, const std::string& type, const std::string& op,
                     input->mouseButtonEvent(0, false);
                     return true;
                 }
-                failure = hit ? name + " is covered by " + pathOf(hit->gameObject())
+                failure = hit ? name + " is covered by " + hit->gameObject().transform().path()
                               : name + " has nothing that catches taps";
             }
         }
