@@ -9,6 +9,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioSystem.h"
+#include "game/bot/BotDriver.h"
 #include "sdk/analytics/AnalyticsReport.h"
 
 namespace mp {
@@ -36,7 +37,6 @@ int runApp(int argc, char** argv) {
 
     GameSession session(options);
     session.open();
-    if (options.autoplay) session.engine().log().error("--autoplay: the built-in driver is not part of this build yet");
     if (!options.scenarioPath.empty()) {
         if (!options.headless) {
             // Shown in a window (or drawn offscreen), frame by frame at the script's pace.
@@ -50,6 +50,7 @@ int runApp(int argc, char** argv) {
 
     if (options.headless) {
         session.startLaunchScene();
+        if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
         return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible, options.frames);
     }
     {
@@ -58,11 +59,14 @@ int runApp(int argc, char** argv) {
         if (window.open()) {
             if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
             session.startLaunchScene();
+            // A person can watch the built-in driver play (it hands back nothing; close to stop).
+            if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
             return window.run(options.frames);
         }
     }
     // No display: play on headless at the pace of a real game, so its log can be watched.
     session.startLaunchScene();
+    if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
     return HeadlessRunner::run(session, HeadlessRunner::Pace::RealTime, options.frames);
 }
 

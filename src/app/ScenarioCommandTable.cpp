@@ -33,6 +33,7 @@ const ScenarioCommandTable& ScenarioCommandTable::standard() {
         addExpectCommands(t);
         addInputCommands(t);
         addMoreExpectCommands(t);
+        addAutoplayCommand(t);
         ScenarioScreenshot::addCommand(t);
         return t;
     }();

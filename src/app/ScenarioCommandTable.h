@@ -49,5 +49,6 @@ void addDeviceCommands(ScenarioCommandTable& table);  // pref, network
 void addExpectCommands(ScenarioCommandTable& table);  // every expect form
 void addInputCommands(ScenarioCommandTable& table);   // press, key
 void addMoreExpectCommands(ScenarioCommandTable& table);  // expect fill, expect analytics
+void addAutoplayCommand(ScenarioCommandTable& table);     // autoplay
 
 }  // namespace mp

@@ -1,0 +1,50 @@
+// The scenario command `autoplay <seconds>`: the built-in driver plays the current level until the
+// attempt ends (completed or failed) or that much game time has passed. It fails only when the game
+// stops; what the attempt came to is for the expect lines after it.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/ScenarioCommandTable.h"
+#include "app/ScenarioContext.h"
+#include "engine/core/Engine.h"
+#include "game/bot/BotDriver.h"
+
+namespace mp {
+
+namespace {
+
+bool readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && errno != ERANGE && std::isfinite(out) && out > 0.0;
+}
+
+std::string checkAutoplay(const ScenarioLine& line) {
+    double s;
+    return readSeconds(line.arg(0), s) ? "" : "'" + line.arg(0) + "' is not a number of seconds above 0";
+}
+
+std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
+    double seconds = 0;
+    readSeconds(line.arg(0), seconds);
+    Engine& engine = ctx.engine();
+    BotDriver& bot = BotDriver::of(engine);
+    bot.begin(engine, seconds);
+    // Bounded in frames too, so a game paused for good cannot hold the script forever.
+    const long maxFrames = static_cast<long>(seconds * 60.0 * 4.0) + 600;
+    std::string why;
+    for (long n = 0; n < maxFrames && !bot.finished(engine); ++n) {
+        why = ctx.advanceFrames(1);
+        if (!why.empty()) break;
+    }
+    bot.stop(engine);
+    return why;
+}
+
+}  // namespace
+
+void addAutoplayCommand(ScenarioCommandTable& table) { table.add({"autoplay", 1, 1, checkAutoplay, runAutoplay}); }
+
+}  // namespace mp
