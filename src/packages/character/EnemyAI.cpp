@@ -16,15 +16,10 @@
 namespace mp {
 
 void EnemyAI::awake() {
-    GameObject& go = gameObject();
-    motor_ = go.getComponent<CharacterMotor>();
-    if (!motor_) motor_ = &go.addComponent<CharacterMotor>();
-    health_ = go.getComponent<Health>();
-    if (!health_) health_ = &go.addComponent<Health>();
-    anim_ = go.getComponent<Animator>();
-    health_->onDeath = [this] { die(); };
+    parts_ = CharacterParts::on(gameObject());
+    parts_.health->onDeath = [this] { die(); };
     // Walking is root motion: the body goes exactly as fast as the walk, and stops when it stops.
-    motor_->rootMotion = true;
+    parts_.motor->rootMotion = true;
 }
 
 void EnemyAI::start() {
@@ -33,10 +28,6 @@ void EnemyAI::start() {
                              "' is not Animation, AnimationRagdoll or Ragdoll; using Animation");
         deathMode = "Animation";
     }
-}
-
-void EnemyAI::setAnim(const char* name, bool v) {
-    if (anim_ && anim_->hasParameter(name)) anim_->setBool(name, v);
 }
 
 GameObject* EnemyAI::currentTarget() {
@@ -83,25 +74,25 @@ void EnemyAI::rootMotionStep(float dt) {
     if (mode_ == Mode::Dead) return;
     GameObject* t = mode_ == Mode::Idle ? nullptr : target.get();
     if (!t) {
-        motor_->move(glm::vec3(0.0f));
+        parts_.motor->move(glm::vec3(0.0f));
         return;
     }
     const glm::vec3 to = t->transform().position() - transform().position();
-    motor_->turnTowards(to, turnSpeed, dt);
+    parts_.motor->turnTowards(to, turnSpeed, dt);
     if (mode_ != Mode::Chase) {
-        motor_->move(glm::vec3(0.0f));
+        parts_.motor->move(glm::vec3(0.0f));
         return;
     }
     // As fast as the walk plays: a frozen animation walks nowhere.
-    const float playback = anim_ ? std::max(0.0f, anim_->speed) : 1.0f;
+    const float playback = parts_.anim ? std::max(0.0f, parts_.anim->speed) : 1.0f;
     glm::vec3 fwd = transform().forward();
     fwd.y = 0.0f;
-    if (glm::length(fwd) > 1e-4f) motor_->move(glm::normalize(fwd) * moveSpeed * playback);
+    if (glm::length(fwd) > 1e-4f) parts_.motor->move(glm::normalize(fwd) * moveSpeed * playback);
 }
 
 Routine EnemyAI::fallLater(float seconds) {
     co_await WaitSeconds{seconds};
-    if (auto* r = gameObject().getComponent<Ragdoll>()) r->activate(health_->lastHitDirection() * 2.0f);
+    if (auto* r = gameObject().getComponent<Ragdoll>()) r->activate(parts_.health->lastHitDirection() * 2.0f);
 }
 
 Routine EnemyAI::removeLater(float seconds) {
@@ -112,8 +103,8 @@ Routine EnemyAI::removeLater(float seconds) {
 void EnemyAI::die() {
     if (mode_ == Mode::Dead) return;
     mode_ = Mode::Dead;
-    if (!health_->isDead()) health_->kill();
-    motor_->halt();
+    if (!parts_.health->isDead()) parts_.health->kill();
+    parts_.motor->halt();
     setAnim("walk", false);
     setAnim("attack", false);
     GameObject& go = gameObject();
@@ -131,7 +122,7 @@ void EnemyAI::die() {
         for (Collider* c : go.getComponents<Collider>())
             if (!c->isTrigger) c->setEnabled(false);
     } else if (ragdoll) {
-        ragdoll->activate(health_->lastHitDirection() * 2.0f);
+        ragdoll->activate(parts_.health->lastHitDirection() * 2.0f);
     } else {
         engine().log().warning("EnemyAI on " + transform().path() + ": deathMode Ragdoll but no Ragdoll; it just stops");
         if (auto* rb = go.getComponent<Rigidbody>()) rb->setKinematic(true);

@@ -13,12 +13,9 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Routine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "packages/character/CharacterParts.h"
 
 namespace mp {
-
-class Animator;
-class CharacterMotor;
-class Health;
 
 class EnemyAI : public Component {
 public:
@@ -49,13 +46,11 @@ public:
 
 private:
     GameObject* currentTarget();
-    void setAnim(const char* name, bool v);
+    void setAnim(const char* name, bool v) { parts_.setAnim(name, v); }
     Routine fallLater(float seconds);
     Routine removeLater(float seconds);
 
-    CharacterMotor* motor_ = nullptr;
-    Health* health_ = nullptr;
-    Animator* anim_ = nullptr;
+    CharacterParts parts_;
     Mode mode_ = Mode::Idle;
     float attackTimer_ = 0.0f;
     float searchTimer_ = 0.0f;

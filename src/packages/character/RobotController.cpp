@@ -16,13 +16,8 @@
 namespace mp {
 
 void RobotController::awake() {
-    GameObject& go = gameObject();
-    motor_ = go.getComponent<CharacterMotor>();
-    if (!motor_) motor_ = &go.addComponent<CharacterMotor>();
-    health_ = go.getComponent<Health>();
-    if (!health_) health_ = &go.addComponent<Health>();
-    anim_ = go.getComponent<Animator>();
-    health_->onDeath = [this] { die(); };
+    parts_ = CharacterParts::on(gameObject());
+    parts_.health->onDeath = [this] { die(); };
 }
 
 void RobotController::start() {
@@ -35,10 +30,6 @@ void RobotController::move(const glm::vec3& direction) {
 }
 
 void RobotController::jump() { jumpAsked_ = true; }
-
-void RobotController::setAnim(const char* name, bool v) {
-    if (anim_ && anim_->hasParameter(name)) anim_->setBool(name, v);
-}
 
 bool RobotController::pressed(bool& last, bool now) {
     const bool edge = now && !last;
@@ -71,7 +62,7 @@ glm::vec3 RobotController::viewRelative(const glm::vec3& stick) const {
 void RobotController::update() {
     const float dt = engine().time().deltaTime;
     if (dead_) {
-        motor_->halt();
+        parts_.motor->halt();
         return;
     }
     attackTimer_ = std::max(0.0f, attackTimer_ - dt);
@@ -111,16 +102,16 @@ void RobotController::update() {
         // Walking backwards with a carried camera keeps facing ahead.
         if (glm::dot(velocity, transform().forward()) > -0.5f * glm::length(velocity) || !cam ||
             !cam->transform().isChildOf(transform()))
-            motor_->turnTowards(velocity, turnSpeed, dt);
+            parts_.motor->turnTowards(velocity, turnSpeed, dt);
     }
-    motor_->move(velocity);
+    parts_.motor->move(velocity);
     if (jumpAsked_) {
         jumpAsked_ = false;
-        motor_->jump(jumpSpeed);
+        parts_.motor->jump(jumpSpeed);
     }
     setAnim("walk", amount > 0.05f);
     setAnim("run", amount > 0.05f && run);
-    setAnim("grounded", motor_->grounded());
+    setAnim("grounded", parts_.motor->grounded());
 }
 
 void RobotController::attack() {
@@ -131,7 +122,7 @@ void RobotController::attack() {
     const glm::vec3 me = transform().position();
     const glm::vec3 fwd = transform().forward();
     for (Health* h : engine().findObjectsOfType<Health>()) {
-        if (h == health_ || h->isDead()) continue;
+        if (h == parts_.health || h->isDead()) continue;
         glm::vec3 to = h->transform().position() - me;
         if (std::abs(to.y) > 2.0f) continue;
         to.y = 0.0f;
@@ -155,7 +146,7 @@ void RobotController::shoot() {
     RaycastHit hit;
     if (!world->raycast(from, fwd, shotRange, hit, QuerySolid, gameObject().getComponent<Rigidbody>())) return;
     if (!hit.gameObject) return;
-    if (Health* h = hit.gameObject->getComponentInParent<Health>(); h && h != health_) h->takeHit(shotDamage, fwd);
+    if (Health* h = hit.gameObject->getComponentInParent<Health>(); h && h != parts_.health) h->takeHit(shotDamage, fwd);
 }
 
 void RobotController::die() {
@@ -163,8 +154,8 @@ void RobotController::die() {
     dead_ = true;
     // The game hears of it before anything else happens.
     CharacterHooks::playerDied(engine());
-    if (!health_->isDead()) health_->kill();
-    motor_->halt();
+    if (!parts_.health->isDead()) parts_.health->kill();
+    parts_.motor->halt();
     setAnim("walk", false);
     setAnim("run", false);
     setAnim("dead", true);

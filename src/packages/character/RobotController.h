@@ -15,12 +15,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "packages/character/CharacterParts.h"
 
 namespace mp {
-
-class Animator;
-class CharacterMotor;
-class Health;
 
 class RobotController : public Component {
 public:
@@ -57,12 +54,10 @@ public:
 private:
     glm::vec3 readInput() const;
     glm::vec3 viewRelative(const glm::vec3& stick) const;
-    void setAnim(const char* name, bool v);
+    void setAnim(const char* name, bool v) { parts_.setAnim(name, v); }
     bool pressed(bool& last, bool now);
 
-    CharacterMotor* motor_ = nullptr;
-    Health* health_ = nullptr;
-    Animator* anim_ = nullptr;
+    CharacterParts parts_;
     glm::vec3 scripted_{0.0f};
     long scriptedFrame_ = -10;
     bool jumpAsked_ = false;
