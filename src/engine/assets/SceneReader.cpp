@@ -195,16 +195,8 @@ void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int p
     JsonRef children;
     for (JsonRef v : j) {
         const std::string key(v.key());
-        if (key == "name") continue;
-        if (key == "tag") {
-            if (v.isString() && !v.str().empty()) tree[index].tag = v.str();
-            else error(cx, path, "tag: expected a text, got " + describeJson(v));
-        } else if (key == "active") {
-            if (v.isBool()) tree[index].active = v.asBool();
-            else error(cx, path, "active: expected true or false, got " + describeJson(v));
-        } else if (key == "position" || key == "rotation" || key == "scale") {
-            readTransform(v, cx, path, tree[index], key.c_str());
-        } else if (key == "components") {
+        if (key == "name" || readNodeKey(key, v, cx, path, tree[index])) continue;
+        if (key == "components") {
             std::vector<ComponentSpec> comps;
             readComponents(v, cx, origin, comps);
             tree[index].components = std::move(comps);
@@ -255,7 +247,6 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
     if (named) tree[base].name = shownName;
     for (size_t i = base; i < tree.size(); ++i)
         tree[i].path = (static_cast<int>(i) == base ? parentPath : tree[tree[i].parent].path) + "/" + tree[i].name;
-    const size_t end = tree.size();
     const std::string rootPath = tree[base].path;
     Origin origin{cx.file, rootPath, cx.inPrefab ? 0 : base, !cx.inPrefab};
 
@@ -263,71 +254,13 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
     JsonRef children;
     for (JsonRef v : j) {
         const std::string key(v.key());
-        if (key == "prefab" || key == "name") continue;
-        if (key == "tag" || key == "active" || key == "position" || key == "rotation" || key == "scale") {
-            if (key == "tag") {
-                if (v.isString() && !v.str().empty()) tree[base].tag = v.str();
-                else error(cx, rootPath, "tag: expected a text, got " + describeJson(v));
-            } else if (key == "active") {
-                if (v.isBool()) tree[base].active = v.asBool();
-                else error(cx, rootPath, "active: expected true or false, got " + describeJson(v));
-            } else {
-                readTransform(v, cx, rootPath, tree[base], key.c_str());
-            }
-        } else if (key == "components") {
+        if (key == "prefab" || key == "name" || readNodeKey(key, v, cx, rootPath, tree[base])) continue;
+        if (key == "components") {
             overrideComponents(v, cx, origin, tree[base]);
         } else if (key == "children") {
             children = v;
         } else if (key == "overrides") {
-            if (!v.isObject()) {
-                error(cx, rootPath, "overrides: expected {\"Child/Path\": { ... }}, got " + describeJson(v));
-                continue;
-            }
-            checkKeys(v, cx, rootPath, "overrides: ");
-            for (JsonRef o : v) {
-                const std::string rel0(o.key());
-                std::string rel = rel0.rfind("./", 0) == 0 ? rel0.substr(2) : rel0;
-                std::string target = rootPath + "/" + rel;
-                int found = -1, count = 0;
-                for (size_t i = base + 1; i < end; ++i)
-                    if (tree[i].path == target) {
-                        if (count++ == 0) found = static_cast<int>(i);
-                    }
-                if (rel.empty() || count == 0) {
-                    error(cx, rootPath, "overrides: \"" + rel0 + "\" is not a descendant of prefab \"" +
-                                            p.str() + "\"");
-                    continue;
-                }
-                if (count > 1) {
-                    error(cx, rootPath, "overrides: \"" + rel0 + "\" is ambiguous: " + std::to_string(count) +
-                                            " objects have that path");
-                    continue;
-                }
-                if (!o.isObject()) {
-                    error(cx, target, "overrides: expected an object, got " + describeJson(o));
-                    continue;
-                }
-                Origin at{cx.file, target, origin.relRoot, origin.allowAbsolute};
-                checkKeys(o, cx, target, "overrides: ");
-                for (JsonRef ov : o) {
-                    const std::string k(ov.key());
-                    if (k == "tag") {
-                        if (ov.isString() && !ov.str().empty()) tree[found].tag = ov.str();
-                        else error(cx, target, "tag: expected a text, got " + describeJson(ov));
-                    } else if (k == "active") {
-                        if (ov.isBool()) tree[found].active = ov.asBool();
-                        else error(cx, target, "active: expected true or false, got " + describeJson(ov));
-                    } else if (k == "position" || k == "rotation" || k == "scale") {
-                        readTransform(ov, cx, target, tree[found], k.c_str());
-                    } else if (k == "components") {
-                        overrideComponents(ov, cx, at, tree[found]);
-                    } else if (k == "name") {
-                        error(cx, target, "name: a prefab's inner objects keep their names (its paths rely on them)");
-                    } else {
-                        error(cx, target, "unknown key \"" + k + "\" in an override");
-                    }
-                }
-            }
+            readOverrides(v, cx, origin, p.str(), tree, base);
         } else {
             error(cx, rootPath, "unknown key \"" + key + "\" on a prefab instance");
         }
@@ -341,16 +274,78 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
     }
 }
 
-bool SceneReader::readTransform(JsonRef v, const Context& cx, const std::string& path, SceneNode& node,
-                                const char* key) {
-    glm::vec3 out;
-    if (!vec3Of(v, out)) {
-        error(cx, path, std::string(key) + ": expected [x, y, z], got " + describeJson(v));
+bool SceneReader::readNodeKey(const std::string& key, JsonRef v, const Context& cx, const std::string& path,
+                              SceneNode& node) {
+    if (key == "tag") {
+        if (v.isString() && !v.str().empty()) node.tag = v.str();
+        else error(cx, path, "tag: expected a text, got " + describeJson(v));
+    } else if (key == "active") {
+        if (v.isBool()) node.active = v.asBool();
+        else error(cx, path, "active: expected true or false, got " + describeJson(v));
+    } else if (key == "position" || key == "rotation" || key == "scale") {
+        glm::vec3 out;
+        if (vec3Of(v, out)) (key == "position" ? node.position : key == "rotation" ? node.rotation : node.scale) = out;
+        else error(cx, path, key + ": expected [x, y, z], got " + describeJson(v));
+    } else {
         return false;
     }
-    std::string k = key;
-    (k == "position" ? node.position : k == "rotation" ? node.rotation : node.scale) = out;
     return true;
+}
+
+void SceneReader::readOverrides(JsonRef v, const Context& cx, const Origin& origin, const std::string& prefabName,
+                                NodeTree& tree, int base) {
+    const std::string& rootPath = origin.path;
+    if (!v.isObject()) {
+        error(cx, rootPath, "overrides: expected {\"Child/Path\": { ... }}, got " + describeJson(v));
+        return;
+    }
+    checkKeys(v, cx, rootPath, "overrides: ");
+    // The instance's nodes run to the end of the tree: children listed beside the overrides are read after them.
+    const size_t end = tree.size();
+    for (JsonRef o : v) {
+        const std::string rel0(o.key());
+        std::string rel = rel0.rfind("./", 0) == 0 ? rel0.substr(2) : rel0;
+        std::string target = rootPath + "/" + rel;
+        int found = -1, count = 0;
+        for (size_t i = base + 1; i < end; ++i)
+            if (tree[i].path == target && count++ == 0) found = static_cast<int>(i);
+        if (rel.empty() || count == 0) {
+            error(cx, rootPath, "overrides: \"" + rel0 + "\" is not a descendant of prefab \"" + prefabName + "\"");
+            continue;
+        }
+        if (count > 1) {
+            error(cx, rootPath, "overrides: \"" + rel0 + "\" is ambiguous: " + std::to_string(count) +
+                                    " objects have that path");
+            continue;
+        }
+        if (!o.isObject()) {
+            error(cx, target, "overrides: expected an object, got " + describeJson(o));
+            continue;
+        }
+        Origin at{cx.file, target, origin.relRoot, origin.allowAbsolute};
+        checkKeys(o, cx, target, "overrides: ");
+        for (JsonRef ov : o) {
+            const std::string k(ov.key());
+            if (readNodeKey(k, ov, cx, target, tree[found])) continue;
+            if (k == "components")
+                overrideComponents(ov, cx, at, tree[found]);
+            else if (k == "name")
+                error(cx, target, "name: a prefab's inner objects keep their names (its paths rely on them)");
+            else
+                error(cx, target, "unknown key \"" + k + "\" in an override");
+        }
+    }
+}
+
+const TypeInfo* SceneReader::entryType(JsonRef j, const Context& cx, const std::string& path) {
+    JsonRef t = j.find("type");
+    if (!t.isString()) {
+        error(cx, path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
+        return nullptr;
+    }
+    const TypeInfo* type = TypeRegistry::global().find(t.str());
+    if (!type) error(cx, path, "unknown component type \"" + t.str() + "\"");
+    return type;
 }
 
 void SceneReader::readComponents(JsonRef list, const Context& cx, const Origin& origin,
@@ -360,19 +355,10 @@ void SceneReader::readComponents(JsonRef list, const Context& cx, const Origin& 
         return;
     }
     for (JsonRef j : list) {
-        JsonRef t = j.find("type");
-        if (!t.isString()) {
-            error(cx, origin.path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
-            continue;
-        }
-        std::string typeName = t.str();
-        const TypeInfo* type = TypeRegistry::global().find(typeName);
-        if (!type) {
-            error(cx, origin.path, "unknown component type \"" + typeName + "\"");
-            continue;
-        }
+        const TypeInfo* type = entryType(j, cx, origin.path);
+        if (!type) continue;
         if (!type->create) {
-            error(cx, origin.path, typeName + " cannot be placed on an object (it is abstract or a static record)");
+            error(cx, origin.path, type->name + " cannot be placed on an object (it is abstract or a static record)");
             continue;
         }
         ComponentSpec compSpec;
@@ -389,16 +375,9 @@ void SceneReader::overrideComponents(JsonRef list, const Context& cx, const Orig
         return;
     }
     for (JsonRef j : list) {
-        JsonRef t = j.find("type");
-        if (!t.isString()) {
-            error(cx, origin.path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
-            continue;
-        }
-        std::string typeName = t.str();
-        if (!TypeRegistry::global().find(typeName)) {
-            error(cx, origin.path, "unknown component type \"" + typeName + "\"");
-            continue;
-        }
+        const TypeInfo* type = entryType(j, cx, origin.path);
+        if (!type) continue;
+        const std::string& typeName = type->name;
         ComponentSpec* compSpec = nullptr;
         for (auto& c : node.components)
             if (c.type->name == typeName) {

@@ -46,8 +46,13 @@ private:
     void overrideComponents(JsonRef list, const Context& cx, const Origin& origin, SceneNode& node);
     void readFields(JsonRef j, const Context& cx, const Origin& origin, ComponentSpec& compSpec,
                     bool replace);
-    bool readTransform(JsonRef j, const Context& cx, const std::string& path, SceneNode& node,
-                       const char* key);
+    // The keys an object, an instance's root and an override all take (tag, active, the pose);
+    // false for any other key.
+    bool readNodeKey(const std::string& key, JsonRef v, const Context& cx, const std::string& path, SceneNode& node);
+    void readOverrides(JsonRef v, const Context& cx, const Origin& origin, const std::string& prefabName,
+                       NodeTree& tree, int base);
+    // The registered type a component entry names, or null after saying why.
+    const TypeInfo* entryType(JsonRef j, const Context& cx, const std::string& path);
     void error(const Context& cx, const std::string& path, const std::string& what);
     void checkKeys(JsonRef j, const Context& cx, const std::string& path, const std::string& prefix);
 
