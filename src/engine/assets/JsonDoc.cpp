@@ -1,6 +1,8 @@
 #include "engine/assets/JsonDoc.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace mp {
@@ -126,6 +128,14 @@ bool JsonRef::asInt(int& out) const {
         return true;
     }
     return false;
+}
+
+bool JsonRef::asFloat(float& out) const {
+    if (!isNumber()) return false;
+    const double d = asDouble();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 std::string_view JsonRef::text() const {

@@ -30,9 +30,10 @@ public:
 
     bool asBool() const;
     double asDouble() const;  // any number
-    float asFloat() const { return static_cast<float>(asDouble()); }
     // False when not a whole number within int's range.
     bool asInt(int& out) const;
+    // False when not a number or beyond float's range (1e39 would become infinity, and spread).
+    bool asFloat(float& out) const;
     std::string_view text() const;  // strings
     std::string str() const { return std::string(text()); }
 

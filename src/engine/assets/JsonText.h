@@ -1,7 +1,10 @@
 #pragma once
-// Short descriptions of JSON values for messages ("a list of 2", "\"Panel\"", "12").
+// Small readers over JSON values: short descriptions for messages ("a list of 2", "\"Panel\"", "12")
+// and lists of numbers read as floats.
 #include <cstdio>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 #include "engine/assets/JsonDoc.h"
 
@@ -26,5 +29,15 @@ inline std::string describeJson(JsonRef j) {
         }
     }
 }
+
+// A list of minSize to maxSize numbers, each within float's range, into out[0..size).
+inline bool floatsOf(JsonRef v, size_t minSize, size_t maxSize, float* out) {
+    if (!v.isArray() || v.size() < minSize || v.size() > maxSize) return false;
+    for (JsonRef e : v)
+        if (!e.asFloat(*out++)) return false;
+    return true;
+}
+
+inline bool vec3Of(JsonRef v, glm::vec3& out) { return floatsOf(v, 3, 3, &out.x); }
 
 }  // namespace mp

@@ -15,17 +15,6 @@ namespace {
 
 bool intOf(JsonRef v, int& out) { return v.asInt(out); }
 
-bool vecOf(JsonRef v, size_t minSize, size_t maxSize, float* out) {
-    if (!v.isArray() || v.size() < minSize || v.size() > maxSize) return false;
-    for (JsonRef e : v) {
-        if (!e.isNumber()) return false;
-        *out++ = e.asFloat();
-    }
-    return true;
-}
-
-bool vec3Of(JsonRef v, glm::vec3& out) { return vecOf(v, 3, 3, &out.x); }
-
 std::string withArticle(ArgKind k) {
     std::string name = argKindName(k);
     return (k == ArgKind::Int ? "an " : "a ") + name;
@@ -244,10 +233,12 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
             out.value = i;
             return true;
         }
-        case FieldKind::Float:
-            if (!v.isNumber()) return wrong("a number");
-            out.value = v.asFloat();
+        case FieldKind::Float: {
+            float x;
+            if (!v.asFloat(x)) return wrong("a number");
+            out.value = x;
             return true;
+        }
         case FieldKind::String:
             if (!v.isString()) return wrong("a text");
             out.value = v.str();
@@ -260,15 +251,16 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         }
         case FieldKind::Color: {
             glm::vec4 c(1.0f);
-            if (!vecOf(v, 3, 4, &c.r)) return wrong("[r, g, b] or [r, g, b, a]");
+            if (!floatsOf(v, 3, 4, &c.r)) return wrong("[r, g, b] or [r, g, b, a]");
             out.value = c;
             return true;
         }
         case FieldKind::FloatList: {
             std::vector<float> list;
             if (!eachOf("a list of numbers", "a number", [&](JsonRef e) {
-                    if (!e.isNumber()) return false;
-                    list.push_back(e.asFloat());
+                    float x;
+                    if (!e.asFloat(x)) return false;
+                    list.push_back(x);
                     return true;
                 }))
                 return false;
@@ -401,9 +393,11 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
                 case ArgKind::Int:
                     if (intOf(a, n)) act.arg = n;
                     break;
-                case ArgKind::Float:
-                    if (a.isNumber()) act.arg = a.asFloat();
+                case ArgKind::Float: {
+                    float x;
+                    if (a.asFloat(x)) act.arg = x;
                     break;
+                }
                 case ArgKind::String:
                     if (a.isString()) act.arg = a.str();
                     break;

@@ -11,16 +11,6 @@ namespace mp {
 
 namespace {
 
-bool vec3Of(JsonRef v, glm::vec3& out) {
-    if (!v.isArray() || v.size() != 3) return false;
-    int i = 0;
-    for (JsonRef e : v) {
-        if (!e.isNumber()) return false;
-        out[i++] = e.asFloat();
-    }
-    return true;
-}
-
 // The parser reports the byte where it stopped; people want a line and a column.
 std::string parseMessage(const std::string& text, const JsonDoc& doc) {
     size_t upto = std::min<size_t>(doc.errorByte > 0 ? doc.errorByte - 1 : 0, text.size());

@@ -37,6 +37,9 @@ const Case kCases[] = {
      "scenes/WrongListElement.json: /A: TestHolder.vl[1]: expected [x, y, z], got a list of 2"},
     {"scenes/WrongArg.json",
      "scenes/WrongArg.json: /A: TestHolder.onClick[0]: TestProbe.add takes an int argument, got true"},
+    // Beyond float's range a number would turn into infinity and spread through the transforms.
+    {"scenes/BeyondFloat.json", "scenes/BeyondFloat.json: /A: position: expected [x, y, z], got a list of 3"},
+    {"scenes/BeyondFloat.json", "scenes/BeyondFloat.json: /A: TestHolder.f: expected a number, got -1e+39"},
     {"scenes/MissingArg.json",
      "scenes/MissingArg.json: /A: TestHolder.onClick[0]: TestProbe.setFlag needs a bool argument"},
     {"scenes/MissingPath.json", "scenes/MissingPath.json: /A: TestHolder.obj: path \"/A/Nope\" does not exist"},
