@@ -10,6 +10,12 @@ namespace mp {
 
 AudioSystem* AudioSource::system() const { return engine().service<AudioSystem>(); }
 
+// A volume that is not a number is silence: held to 0..1 it would stay NaN and reach the mixer.
+float AudioSource::heardVolume() const {
+    if (mute || !(volume > 0.0f)) return 0.0f;
+    return std::min(volume, 1.0f);
+}
+
 void AudioSource::play() {
     AudioSystem* audio = system();
     if (!audio) return;
@@ -18,7 +24,7 @@ void AudioSource::play() {
         engine().log().error("Audio: " + transform().path() + " has no clip named '" + clip + "'");
         return;
     }
-    appliedVolume_ = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    appliedVolume_ = heardVolume();
     voice_ = audio->play(engine(), clip, appliedVolume_, loop);
 }
 
@@ -34,7 +40,7 @@ void AudioSource::playOneShot(const std::string& clipName) {
         engine().log().error("Audio: " + transform().path() + " has no clip named '" + clipName + "'");
         return;
     }
-    audio->play(engine(), clipName, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f), false);
+    audio->play(engine(), clipName, heardVolume(), false);
 }
 
 bool AudioSource::isPlaying() const {
@@ -51,7 +57,7 @@ void AudioSource::onDisable() { stop(); }
 // Scripts change the volume at any time (the music keeper turns it down); follow it.
 void AudioSource::update() {
     if (voice_ < 0) return;
-    const float v = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    const float v = heardVolume();
     if (v != appliedVolume_) {
         appliedVolume_ = v;
         if (AudioSystem* audio = system()) audio->setVolume(voice_, v);

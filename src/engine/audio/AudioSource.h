@@ -32,6 +32,7 @@ public:
 
 private:
     AudioSystem* system() const;
+    float heardVolume() const;
     int voice_ = -1;
     float appliedVolume_ = -1.0f;
 };

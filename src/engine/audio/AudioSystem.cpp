@@ -15,7 +15,8 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kRate = 44100;
 
-int mixVolume(float v) { return std::clamp(int(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
+// Held to 0..1 before the conversion: a float beyond int's range, or NaN, has no int to become.
+int mixVolume(float v) { return v > 0.0f ? int(std::min(v, 1.0f) * MIX_MAX_VOLUME + 0.5f) : 0; }
 }  // namespace
 
 AudioSystem::AudioSystem() : clips_(std::make_unique<AudioClips>(kRate)) {}
