@@ -77,6 +77,7 @@ struct Renderer::Impl {
     std::map<std::pair<const GpuMesh*, int>, Batch> opaque, transparent;
     std::vector<Instance> shadows;
     std::vector<Instance> upload;
+    size_t shadowStart = 0;  // where the shadows begin in the uploaded instances
     bool noCameraLogged = false;
     bool glErrorLogged = false;
 
@@ -161,20 +162,14 @@ struct Renderer::Impl {
                 b.offset = upload.size();
                 upload.insert(upload.end(), b.instances.begin(), b.instances.end());
             }
-        size_t shadowOffset = upload.size();
+        shadowStart = upload.size();
         upload.insert(upload.end(), shadows.begin(), shadows.end());
-        shadowStart = shadowOffset;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (upload.size() > instanceCapacity) {
-            instanceCapacity = std::max(upload.size(), instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-        } else {
-            // Orphaning keeps the driver from waiting on last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
-        }
+        if (upload.size() > instanceCapacity) instanceCapacity = std::max(upload.size(), instanceCapacity * 2);
+        // A fresh store every frame (orphaning) keeps the driver from waiting on last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
         if (!upload.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, upload.size() * sizeof(Instance), upload.data());
     }
-    size_t shadowStart = 0;
 
     // Near opaque things first, so the depth test spares the pixels they hide from being shaded
     // twice. See-through things go the other way, far first, so nearer ones blend over them.
@@ -392,7 +387,7 @@ void Renderer::render(Engine& engine) {
     float fogRange = settings->fogEnd - settings->fogStart;
     glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
     glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform3fv(im.mesh.uniform("uCamForward"), 1, glm::value_ptr(camera->transform().forward()));
+    glUniform3fv(im.mesh.uniform("uCamForward"), 1, glm::value_ptr(camForward));
     stats_.drawCalls += im.drawBatches(im.opaque);
 
     // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
@@ -410,7 +405,6 @@ void Renderer::render(Engine& engine) {
     ++stats_.drawCalls;
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-
 
     // Shadows and see-through things blend over the opaque world without writing depth.
     glEnable(GL_BLEND);
