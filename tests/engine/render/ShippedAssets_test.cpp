@@ -20,9 +20,10 @@ void checkRenderers(const json& node, const std::string& file, int& seen) {
         auto type = node.find("type");
         if (type != node.end() && type->is_string() && *type == "MeshRenderer") {
             ++seen;
-            if (node.contains("mesh"))
+            if (node.contains("mesh")) {
                 EXPECT_TRUE(MeshFactory::isKnown(node["mesh"].get<std::string>()))
                     << file << ": unknown mesh " << node["mesh"];
+            }
             if (node.contains("materials"))
                 for (const json& m : node["materials"]) {
                     Material out;
