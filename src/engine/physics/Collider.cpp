@@ -17,11 +17,7 @@ MP_REGISTER_ABSTRACT(Collider)
 
 std::string Collider::where() const { return typeName() + " on " + gameObject().transform().path(); }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (const GameObject* go = &gameObject(); go; go = go->parentObject())
-        if (auto* rb = go->getComponent<Rigidbody>()) return rb;
-    return nullptr;
-}
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
 
 void Collider::awake() {
     const std::string problem = validate();
