@@ -268,7 +268,11 @@ void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::
             const char* brk = eol;
             if (text.wrap && r.w > 0.0f) {
                 brk = font->CalcWordWrapPositionA(scale, p, eol, r.w);
-                if (brk == p) brk = p + 1;  // a word wider than the box: one char at least
+                // A word wider than the box: one character at least, never half of one.
+                if (brk == p) {
+                    brk = p + 1;
+                    while (brk < eol && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
+                }
             }
             lines.emplace_back(p, brk);
             p = brk;
