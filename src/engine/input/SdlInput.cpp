@@ -88,6 +88,9 @@ bool SdlInput::handle(const SDL_Event& e) {
                 padId_ = -1;
                 for (float& a : axes_) a = 0.0f;
                 updateStick();
+                // Its button-ups will never come: a button held as it was pulled out would stay held.
+                for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+                    if (input_.gamepadButton(b)) input_.gamepadButtonEvent(b, false);
                 input_.setGamepadConnected(false);
             }
             return true;

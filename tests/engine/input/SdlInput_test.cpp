@@ -1,4 +1,5 @@
 // The window's SDL events as the game's input, built by hand (no window or SDL start needed).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineFixture.h"
@@ -70,6 +71,36 @@ TEST_F(SdlInputTest, GamepadStickIsUpPositiveWithADeadZone) {
     frames(1);
     EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1.0f);
     EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0.0f);
+}
+
+// A pad pulled out while a button is held lets go of it: its button-up never arrives.
+TEST_F(SdlInputTest, PadPulledOutLetsGoOfItsButtons) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = device;
+    pump.handle(added);
+    ASSERT_TRUE(in.gamepadConnected());
+
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    pump.handle(press);
+    frames(1);
+    ASSERT_TRUE(in.gamepadButton(SDL_CONTROLLER_BUTTON_A));
+
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = SDL_JoystickGetDeviceInstanceID(device);
+    pump.handle(removed);
+    frames(1);
+    EXPECT_FALSE(in.gamepadConnected());
+    EXPECT_FALSE(in.gamepadButton(SDL_CONTROLLER_BUTTON_A));
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
