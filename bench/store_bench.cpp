@@ -18,18 +18,25 @@ struct ScratchStore {
     mp::Log log;
     ScratchStore() {
         std::string pattern = (std::filesystem::temp_directory_path() / "mp-store-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
+        if (mkdtemp(pattern.data())) dir = pattern;
         log.setEcho(false);
     }
+    // Only a folder made here is removed: never a shared one such as /tmp itself.
     ~ScratchStore() {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    // False, with the benchmark skipped, when no scratch folder could be made.
+    bool ready(benchmark::State& state) const {
+        if (dir.empty()) state.SkipWithError("no scratch folder for the store");
+        return !dir.empty();
     }
     std::string path() const { return dir + "/store.db"; }
 };
 
 void FlushOneKey(benchmark::State& state) {
     ScratchStore scratch;
+    if (!scratch.ready(state)) return;
     mp::Store store(scratch.log);
     store.open(scratch.path());
     int n = 0;
@@ -42,6 +49,7 @@ BENCHMARK(FlushOneKey)->Unit(benchmark::kMicrosecond)->UseRealTime();  // the fs
 
 void FlushEveryGameKey(benchmark::State& state) {
     ScratchStore scratch;
+    if (!scratch.ready(state)) return;
     mp::Store store(scratch.log);
     store.open(scratch.path());
     const char* keys[] = {"unlockedLevels", "rateUs", "car1", "car2", "car3", "privacy"};
@@ -56,6 +64,7 @@ BENCHMARK(FlushEveryGameKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void ReadCached(benchmark::State& state) {
     ScratchStore scratch;
+    if (!scratch.ready(state)) return;
     mp::Store store(scratch.log);
     store.open(scratch.path());
     for (int i = 0; i < 50; ++i) store.setInt("key" + std::to_string(i), i);
@@ -69,6 +78,7 @@ BENCHMARK(ReadCached);
 // Start-up: open with the integrity check and load of a store holding 100 keys.
 void OpenAndLoad(benchmark::State& state) {
     ScratchStore scratch;
+    if (!scratch.ready(state)) return;
     {
         mp::Store store(scratch.log);
         store.open(scratch.path());
