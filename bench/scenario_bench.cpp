@@ -2,6 +2,8 @@
 // (the floor under every `wait` and `frames` in an end-to-end test).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -28,7 +30,8 @@ void BM_ParseScript(benchmark::State& state) {
 BENCHMARK(BM_ParseScript)->Unit(benchmark::kMicrosecond);
 
 void BM_SandboxHeadlessFrame(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "mp-bench-sandbox";
+    // One folder per run: two runs at once must not wipe each other's data.
+    auto dir = std::filesystem::temp_directory_path() / ("mp-bench-sandbox-" + std::to_string(::getpid()));
     mp::Options o;
     o.dataDir = dir.string();
     o.freshData = true;
