@@ -167,12 +167,9 @@ void Animator::checkTransitions() {
     }
 }
 
-Animator::Pose Animator::target(const Part& part) const {
+Animator::Pose Animator::target(const Part& part, const AnimClip::State* s, float t) const {
     Pose pose = part.rest;
-    const AnimClip::State* s = data_.find(current_);
     if (!s) return pose;
-    float t = time_;
-    if (s->length > 0.0f) t = s->loop ? std::fmod(time_, s->length) : std::min(time_, s->length);
     for (const auto& tr : s->tracks) {
         if (tr.part != part.path) continue;
         tr.samplePosition(t, pose.position);
@@ -185,10 +182,14 @@ Animator::Pose Animator::target(const Part& part) const {
 
 void Animator::applyPose() {
     const float f = inTransition() ? blendTime_ / blendLength_ : 1.0f;
+    // The state and its local time are the same for every part.
+    const AnimClip::State* s = data_.find(current_);
+    float t = time_;
+    if (s && s->length > 0.0f) t = s->loop ? std::fmod(time_, s->length) : std::min(time_, s->length);
     for (const auto& p : parts_) {
         GameObject* go = p.object.get();
         if (!go) continue;
-        Pose pose = target(p);
+        Pose pose = target(p, s, t);
         if (f < 1.0f) {
             pose.position = glm::mix(p.from.position, pose.position, f);
             pose.rotation = glm::slerp(p.from.rotation, pose.rotation, f);

@@ -93,7 +93,8 @@ private:
     void resetParameters();
     void enter(const std::string& state, float blend);
     void checkTransitions();
-    Pose target(const Part& part) const;
+    // The part's pose at time t of state s (its rest pose where s does not key it, or s is null).
+    Pose target(const Part& part, const AnimClip::State* s, float t) const;
     void applyPose();
     void runIK();
     Part* findPart(const std::string& path);
