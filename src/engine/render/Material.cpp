@@ -91,7 +91,8 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
         if (words.size() == 4) {
             char* end = nullptr;
             strength = std::strtof(words[3].c_str(), &end);
-            if (!end || *end || strength < 0.0f) {
+            // "nan" and "inf" read as numbers too, and would reach the shader as such.
+            if (!end || *end || !std::isfinite(strength) || strength < 0.0f) {
                 error = "'" + words[3] + "' is not an emissive strength";
                 return false;
             }

@@ -71,6 +71,8 @@ TEST(Material, ParsesTheTextForms) {
         {"#ffffff emissive", false, {}, {}},
         {"#ffffff emissive #ffffff -1", false, {}, {}},
         {"#ffffff emissive #ffffff lots", false, {}, {}},
+        {"#ffffff emissive #ffffff nan", false, {}, {}},
+        {"#ffffff emissive #ffffff inf", false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
