@@ -158,16 +158,18 @@ bool AnimClip::parse(const std::vector<std::string>& lines, std::string& error) 
             return fail("unknown word '" + w[0] + "' (state, key, go)");
         }
     }
-    for (size_t i = 0; i < transitions.size(); ++i) {
-        const Transition& t = transitions[i];
-        if ((t.from != "*" && !find(t.from)) || !find(t.to)) {
-            error = "transition " + t.from + " -> " + t.to + " names a state that does not exist";
-            transitions.erase(transitions.begin() + static_cast<long>(i));
-            return false;
-        }
-    }
+    // Every transition to or from nowhere goes, not just the first: a kept one would send the
+    // animator into a state it cannot play. The first is named.
+    std::string missing;
+    std::erase_if(transitions, [&](const Transition& t) {
+        const bool gone = (t.from != "*" && !find(t.from)) || !find(t.to);
+        if (gone && missing.empty()) missing = "transition " + t.from + " -> " + t.to + " names a state that does not exist";
+        return gone;
+    });
     finish();
-    return true;
+    if (missing.empty()) return true;
+    error = missing;
+    return false;
 }
 
 }  // namespace mp

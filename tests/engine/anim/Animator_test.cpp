@@ -149,6 +149,16 @@ TEST_F(Anim, BadClipsAndNamesAreLoggedNotFatal) {
     EXPECT_TRUE(engine.log().hasPart("names a state that does not exist"));
 }
 
+TEST_F(Anim, EveryTransitionToAMissingStateIsDropped) {
+    auto& go = engine.createObject("Prop");
+    auto& a = go.addComponent<Animator>();
+    a.parameters = {"x"};
+    EXPECT_FALSE(a.loadClip({"state A length 1", "go A Ghost when x true", "go A Phantom when x true"}));
+    a.setBool("x", true);
+    a.tick(0.1f);
+    EXPECT_EQ(a.currentState(), "A");
+}
+
 TEST_F(Anim, OperationsByName) {
     const std::string boa = "boa", fold = "Fold";
     EXPECT_EQ(callByName(*anim, "setTrue", &boa), "");
