@@ -163,7 +163,8 @@ bool AnimClip::parse(const std::vector<std::string>& lines, std::string& error) 
     std::string missing;
     std::erase_if(transitions, [&](const Transition& t) {
         const bool gone = (t.from != "*" && !find(t.from)) || !find(t.to);
-        if (gone && missing.empty()) missing = "transition " + t.from + " -> " + t.to + " names a state that does not exist";
+        if (gone && missing.empty())
+            missing = "transition " + t.from + " -> " + t.to + " names a state that does not exist";
         return gone;
     });
     finish();
