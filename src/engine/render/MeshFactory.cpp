@@ -53,6 +53,23 @@ void latitudeBand(Builder& b, int slices, float r0, float y0, float r1, float y1
     }
 }
 
+// The six faces of the unit cube, each a square of half-size `inset` (below 0.5 it leaves room
+// for a bevel around it).
+void cubeFaces(Builder& b, float inset) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float s : {-0.5f, 0.5f}) {
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            glm::vec3 c[4];
+            const float uv[4][2] = {{-inset, -inset}, {inset, -inset}, {inset, inset}, {-inset, inset}};
+            for (int k = 0; k < 4; ++k) {
+                c[k][axis] = s;
+                c[k][u] = uv[k][0];
+                c[k][v] = uv[k][1];
+            }
+            b.quad(c[0], c[1], c[2], c[3]);
+        }
+}
+
 }  // namespace
 
 const std::vector<std::string>& MeshFactory::names() {
@@ -82,19 +99,7 @@ Mesh MeshFactory::build(const std::string& name) {
 Mesh MeshFactory::box() {
     Mesh m;
     Builder b(m, glm::vec3(0.0f));
-    const float h = 0.5f;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float s : {-h, h}) {
-            int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            glm::vec3 c[4];
-            const float uv[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-            for (int k = 0; k < 4; ++k) {
-                c[k][axis] = s;
-                c[k][u] = uv[k][0];
-                c[k][v] = uv[k][1];
-            }
-            b.quad(c[0], c[1], c[2], c[3]);
-        }
+    cubeFaces(b, 0.5f);
     return finish(std::move(m), "box");
 }
 
@@ -102,19 +107,7 @@ Mesh MeshFactory::roundedBox(float bevel) {
     Mesh m;
     Builder b(m, glm::vec3(0.0f));
     const float h = 0.5f, i = 0.5f - bevel;
-    // Faces, inset by the bevel.
-    for (int axis = 0; axis < 3; ++axis)
-        for (float s : {-h, h}) {
-            int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            glm::vec3 c[4];
-            const float uv[4][2] = {{-i, -i}, {i, -i}, {i, i}, {-i, i}};
-            for (int k = 0; k < 4; ++k) {
-                c[k][axis] = s;
-                c[k][u] = uv[k][0];
-                c[k][v] = uv[k][1];
-            }
-            b.quad(c[0], c[1], c[2], c[3]);
-        }
+    cubeFaces(b, i);
     // Edge strips between two faces, along the third axis.
     for (int along = 0; along < 3; ++along) {
         int p = (along + 1) % 3, q = (along + 2) % 3;
