@@ -14,6 +14,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/state/CharacterHooksBinding.h"
 #include "game/state/GameConstants.h"
+#include "game/state/NuvoAdHandler.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 namespace mp {
@@ -88,7 +89,12 @@ std::string GameSession::startupSceneName() const {
     return settings ? settings->getString("startScene", kFallbackStartScene) : kFallbackStartScene;
 }
 
-bool GameSession::startScene(const std::string& name) { return engine_.loadSceneNow(name); }
+bool GameSession::startScene(const std::string& name) {
+    if (!engine_.loadSceneNow(name)) return false;
+    // Once the first scene is there the ad facade hooks the quit (a later call changes nothing).
+    NuvoAdHandler::RunOnStart(engine_);
+    return true;
+}
 
 bool GameSession::startLaunchScene() {
     if (options_.level > 0) {

@@ -1,5 +1,5 @@
-// The real binary: a scenario plays two attempts at level 4, then --analytics-report and
-// --analytics-dump read the same data dir back.
+// The real binary: a scenario plays two attempts at level 4 and quits (the exit is reported from
+// the scene it leaves), then --analytics-report and --analytics-dump read the same data dir back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -62,7 +62,8 @@ TEST(AnalyticsCommandLine, ReportAndDumpReadWhatARunStored) {
                         "progression start LevelStart Level 4\n"
                         "design LevelStart:levelNumber:1\n"
                         "progression complete LevelComplete Level 4\n"
-                        "design LevelComplete:levelNumber:4\n"),
+                        "design LevelComplete:levelNumber:4\n"
+                        "design GameExitted:GamePlay:1\n"),
               std::string::npos)
         << dump;
 
