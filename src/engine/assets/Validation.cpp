@@ -25,29 +25,27 @@ public:
         const std::string path = file.generic_string();
         const fs::path folder = file.parent_path();
         const std::string folderName = folder.filename().string();
-        bool isPrefab = folderName == "prefabs" || (folderName != "scenes" && looksLikePrefab(path));
+        const bool isPrefab = folderName == "prefabs" || (folderName != "scenes" && looksLikePrefab(path));
         if (isPrefab) {
             SceneReader& reader = readerFor(folder.generic_string());
-            const NodeTree* tree = reader.prefab(file.stem().string());
-            if (!tree) return;
-            SceneCompiler compiler(reader, errors);
-            const size_t before = errors.reported();
-            auto scene = compiler.compile(*tree, reader.fileIndex(path), false);
-            if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
+            if (const NodeTree* tree = reader.prefab(file.stem().string())) compileAndCheck(reader, *tree, path, false);
         } else {
             fs::path prefabs = folderName == "scenes" ? folder.parent_path() / "prefabs" : folder / "prefabs";
             SceneReader& reader = readerFor(prefabs.generic_string());
             NodeTree tree;
-            if (!reader.readScene(path, tree)) return;
-            SceneCompiler compiler(reader, errors);
-            const size_t before = errors.reported();
-            auto scene = compiler.compile(tree, reader.fileIndex(path), true);
-            if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
+            if (reader.readScene(path, tree)) compileAndCheck(reader, tree, path, true);
         }
     }
     ErrorList errors;
 
 private:
+    // A lone prefab may leave its required references to the scenes that use it.
+    void compileAndCheck(SceneReader& reader, const NodeTree& tree, const std::string& path, bool checkRequired) {
+        SceneCompiler compiler(reader, errors);
+        const size_t before = errors.reported();
+        auto scene = compiler.compile(tree, reader.fileIndex(path), checkRequired);
+        if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
+    }
     static bool looksLikePrefab(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
