@@ -155,6 +155,18 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
 
 void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int parent,
                              const std::string& parentPath) {
+    // Far deeper than any scene is drawn: a file nested past this is damaged, and reading on would
+    // run out of stack.
+    constexpr int kMaxDepth = 128;
+    if (depth_ >= kMaxDepth) {
+        error(cx, parentPath, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        return;
+    }
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(++d) {}
+        ~Nest() { --depth; }
+    } nest(depth_);
     if (!j.isObject()) {
         error(cx, parentPath.empty() ? "/" : parentPath,
               "an object is written as {\"name\": ...}, not " + describeJson(j));

@@ -66,6 +66,7 @@ private:
     };
     std::map<std::string, Prefab> prefabs_;
     std::vector<std::string> building_;  // prefabs being read, innermost last, to catch cycles
+    int depth_ = 0;                      // objects being read, outermost first
 };
 
 }  // namespace mp

@@ -60,6 +60,7 @@ const Case kCases[] = {
     // Settings checks run on the built objects, before anything of the scene runs.
     {"scenes/BadSetting.json", "scenes/BadSetting.json: TestSized on /A: size must be above 0"},
     {"scenes/BadSetting.json", "scenes/BadSetting.json: TestSized on /B: needs a TestProbe on its object"},
+    {"scenes/TooDeep.json", "objects are nested more than 128 deep"},
     {"scenes/Malformed.json", "scenes/Malformed.json: line 3, column 18: malformed JSON"},
     {"prefabs/Absolute.json", "prefabs/Absolute.json: /Absolute: TestHolder.obj: path \"/World\" is absolute"},
 };
