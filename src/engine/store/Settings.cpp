@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -125,6 +126,11 @@ float Settings::getFloat(const std::string& key, float defaultValue) const {
     if (!v) return defaultValue;
     if (!v->is_number()) {
         wrongKind(key, "a number");
+        return defaultValue;
+    }
+    // Beyond float's range it would arrive as infinity.
+    if (!(std::fabs(v->get<double>()) <= std::numeric_limits<float>::max())) {
+        wrongKind(key, "a number within float's range");
         return defaultValue;
     }
     return v->get<float>();

@@ -66,7 +66,7 @@ TEST_F(SettingsTest, TypedGettersByDottedKey) {
     ASSERT_TRUE(settings.loadText(R"({
         // a comment says why a value is what it is
         "startScene": "MainMenu",
-        "ads": {"fill": true, "latency": 0.25, "retry": 5, "whole": 3.0, "half": 3.5, "huge": 4294967296,
+        "ads": {"fill": true, "latency": 0.25, "retry": 5, "whole": 3.0, "half": 3.5, "huge": 4294967296, "vast": 1e39,
                 "units": ["first", "second"]},
         "text": "7"
     })", "test.json"));
@@ -97,6 +97,7 @@ TEST_F(SettingsTest, TypedGettersByDottedKey) {
         {[&] { return settings.getInt("text", 1) == 1; }, "text"},
         {[&] { return settings.getBool("ads.retry", true); }, "ads.retry"},
         {[&] { return settings.getFloat("ads.fill", 2.0f) == 2.0f; }, "ads.fill"},
+        {[&] { return settings.getFloat("ads.vast", 2.0f) == 2.0f; }, "ads.vast"},  // beyond float: not infinity
         {[&] { return settings.getString("ads", "d") == "d"; }, "ads"},
     };
     for (const Wrong& w : wrong) {
