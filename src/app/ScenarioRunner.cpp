@@ -4,6 +4,8 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioCommandTable.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
 
 namespace mp {
 
@@ -25,6 +27,11 @@ bool ScenarioRunner::load(const std::string& path, ScenarioScript& script) {
 ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScript& script, const std::string& path,
                                          ScenarioContext::FrameDriver driver) {
     ScenarioContext ctx(session, std::move(driver));
+    // A script never starts a browser: the links the game opens are logged instead.
+    if (auto* platform = session.engine().service<Platform>()) {
+        Log* log = &session.engine().log();
+        platform->urlSink = [log](const std::string& url) { log->info("OpenURL (scenario, not opened): " + url); };
+    }
     const auto& lines = script.lines();
     const bool ownStart = !lines.empty() && lines.front().command == "start";
     if (!ownStart) session.startLaunchScene();  // as a launch: a scene that fails to load is logged
