@@ -208,13 +208,7 @@ void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int p
             error(cx, path, "unknown key \"" + key + "\"");
         }
     }
-    if (children.valid()) {
-        if (!children.isArray()) {
-            error(cx, path, "children: expected a list of objects, got " + describeJson(children));
-            return;
-        }
-        for (JsonRef c : children) readObject(c, cx, tree, index, path);
-    }
+    if (children.valid()) readChildren(children, cx, tree, index, path);
 }
 
 void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int parent,
@@ -267,13 +261,15 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
             error(cx, rootPath, "unknown key \"" + key + "\" on a prefab instance");
         }
     }
-    if (children.valid()) {
-        if (!children.isArray()) {
-            error(cx, rootPath, "children: expected a list of objects, got " + describeJson(children));
-            return;
-        }
-        for (JsonRef c : children) readObject(c, cx, tree, base, rootPath);
+    if (children.valid()) readChildren(children, cx, tree, base, rootPath);
+}
+
+void SceneReader::readChildren(JsonRef list, const Context& cx, NodeTree& tree, int parent, const std::string& path) {
+    if (!list.isArray()) {
+        error(cx, path, "children: expected a list of objects, got " + describeJson(list));
+        return;
     }
+    for (JsonRef c : list) readObject(c, cx, tree, parent, path);
 }
 
 bool SceneReader::readNodeKey(const std::string& key, JsonRef v, const Context& cx, const std::string& path,

@@ -41,6 +41,7 @@ private:
     void readObject(JsonRef j, const Context& cx, NodeTree& tree, int parent, const std::string& where);
     void readInstance(JsonRef j, const Context& cx, NodeTree& tree, int parent,
                       const std::string& parentPath);
+    void readChildren(JsonRef list, const Context& cx, NodeTree& tree, int parent, const std::string& path);
     void readComponents(JsonRef list, const Context& cx, const Origin& origin,
                         std::vector<ComponentSpec>& out);
     void overrideComponents(JsonRef list, const Context& cx, const Origin& origin, SceneNode& node);
