@@ -56,6 +56,8 @@ struct Host {
     ColliderRec* colliderAt(int index) const;
 };
 
+// What the world keeps for one registered collider: where it lives in Bullet and the settings its
+// shape was built from, so a change is seen and rebuilt.
 struct ColliderRec {
     Collider* c = nullptr;
     uint32_t id = 0;
@@ -77,6 +79,8 @@ struct ColliderRec {
     bool shapeLogged = false;
 };
 
+// What the world keeps for one registered rigid body: its Bullet body and shapes, the colliders it
+// hosts, and the settings and pose last handed to Bullet.
 struct BodyRec {
     Rigidbody* rb = nullptr;
     uint32_t id = 0;
@@ -104,6 +108,7 @@ struct BodyRec {
     bool frozen = false;
 };
 
+// What the world keeps for one registered joint: its Bullet constraint, once both bodies exist.
 struct JointRec {
     Joint* j = nullptr;
     uint32_t id = 0;
@@ -115,6 +120,7 @@ struct JointRec {
     bool waitingLogged = false;
 };
 
+// The state behind PhysicsWorld, shared by the files that register, step and report.
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(PhysicsWorld& owner);
     ~PhysicsWorldImpl();
