@@ -97,7 +97,7 @@ bool GameSession::startScene(const std::string& name) {
 }
 
 bool GameSession::startLaunchScene() {
-    if (options_.level > 0) {
+    if (options_.levelGiven) {
         GameConstants::activeLevel = options_.level;
         if (startScene(kGamePlayScene)) return true;
         engine_.log().error("--level " + std::to_string(options_.level) + ": the gameplay scene did not load; "

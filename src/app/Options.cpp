@@ -82,7 +82,15 @@ const std::vector<OptionSpec>& specs() {
         number("--height", "PIXELS", "window height (default 720)", &Options::height, 64, 16384),
         text("--data-dir", "DIR", "store, log and analytics database (default $XDG_DATA_HOME/metro-patrol)",
              &Options::dataDir),
-        number("--level", "N", "start the gameplay scene at level N", &Options::level, 1, 1000),
+        // Any whole number: a level outside 1 to 10 plays as the game's "any other level".
+        {"--level", "N", "start the gameplay scene at level N",
+         [](Options& o, const std::string& v, std::string& error) {
+             long n = 0;
+             if (!toInt(v, -1000000, 1000000, n, error)) return false;
+             o.level = static_cast<int>(n);
+             o.levelGiven = true;
+             return true;
+         }},
         text("--settings", "FILE", "settings file replacing assets/settings.json", &Options::settingsPath),
         text("--assets", "DIR", "the assets folder (default the source tree's assets/)", &Options::assetsDir),
         flag("--offline", "the device reports no internet", [](Options& o) { o.offline = true; }),

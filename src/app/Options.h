@@ -12,7 +12,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string dataDir;       // the store, the log and the analytics database live here
-    int level = 0;             // 0: not given; otherwise start the gameplay scene at this level
+    int level = 0;             // with levelGiven: start the gameplay scene at this level (any number)
+    bool levelGiven = false;
     std::string settingsPath;  // default <assetsDir>/settings.json
     std::string assetsDir;     // default the source tree's assets/
     bool offline = false;

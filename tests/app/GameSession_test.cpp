@@ -48,6 +48,7 @@ TEST_F(GameSessionLaunch, StartsTheSettingsStartScene) {
 
 TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFallsBackWithAnError) {
     options_.level = 4;
+    options_.levelGiven = true;
     {
         GameSession s(options_);
         s.engine().log().setEcho(false);
@@ -59,6 +60,7 @@ TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFallsBackWithAnError) {
     }
     write(root_ / "assets/scenes/GamePlay.json", R"({"objects": [{"name": "Levels"}]})");
     options_.level = 2;
+    options_.levelGiven = true;
     GameSession s(options_);
     s.engine().log().setEcho(false);
     s.open();

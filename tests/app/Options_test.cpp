@@ -70,7 +70,7 @@ TEST(Options, RejectsWhatItCannotUse) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--level"}, "needs a value"},
         {{"--level", "three"}, "not a whole number"},
-        {{"--level", "0"}, "out of range"},
+        {{"--level", "99999999999"}, "out of range"},
         {{"--level", "2x"}, "not a whole number"},
         {{"--width", "99999999999999999999"}, "not a whole number"},
         {{"--headless=yes"}, "takes no value"},

@@ -17,11 +17,11 @@ struct ProcessResult {
     std::string output;
 };
 
-ProcessResult runScenario(const std::string& file) {
+ProcessResult runScenario(const std::string& file, const std::string& extra = "") {
     const std::string dataDir =
         (std::filesystem::temp_directory_path() / ("mp-scn-" + std::to_string(getpid()))).string();
     const std::string cmd = std::string("env -u DISPLAY '") + MP_BINARY + "' --headless --scenario '" + file +
-                            "' --data-dir '" + dataDir + "' --fresh-data 2>&1";
+                            "' --data-dir '" + dataDir + "' --fresh-data " + extra + " 2>&1";
     ProcessResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -74,6 +74,15 @@ TEST(ScenarioExit, BadOptionsExitWithTwo) {
     int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(out.find("--level"), std::string::npos) << out;
+}
+
+// --level outside 1 to 10 plays the gameplay scene as "any other level": nothing of a level is
+// switched on, the timer gives 300 s, and nothing crashes.
+TEST(ScenarioExit, LevelOutsideTheTenPlaysAsAnyOtherLevel) {
+    for (const char* level : {"0", "11", "-3"}) {
+        ProcessResult r = runScenario(scenario("any_other_level.scn"), std::string("--level ") + level);
+        EXPECT_EQ(r.exitCode, 0) << "--level " << level << "\n" << r.output;
+    }
 }
 
 }  // namespace
