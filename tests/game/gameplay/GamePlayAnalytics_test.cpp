@@ -25,6 +25,7 @@ TEST(GamePlayAnalytics, ARunLeavesItsEventsInTheDataDir) {
     o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
     o.settingsPath = o.assetsDir + "/settings.json";
     o.level = 4;
+    o.levelGiven = true;
     {
         GameSession s(o);
         s.open();
