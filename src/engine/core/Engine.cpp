@@ -301,6 +301,12 @@ void Engine::loadScene(const std::string& name) {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    if (inFrame_) {
+        // The frame's walks hold the current objects: destroying them now would pull the floor
+        // from under the callbacks still to come, so the load waits for the end of the frame.
+        loadScene(name);
+        return true;
+    }
     long before = sceneLoads_;
     doSceneLoad(name);
     return sceneLoads_ != before;
@@ -359,6 +365,7 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::frame(float realDelta) {
+    inFrame_ = true;
     realDelta = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
@@ -385,6 +392,7 @@ void Engine::frame(float realDelta) {
     for (auto& s : services_) s->render(*this);
 
     endOfFrame();
+    inFrame_ = false;
     if (hasPendingScene_) {
         hasPendingScene_ = false;
         doSceneLoad(pendingScene_);

@@ -115,6 +115,7 @@ public:
     // prepared is logged as an error and the current scene goes on.
     void loadScene(const std::string& name);
     // Loads at once (start-up, tests). Returns false when the scene could not be prepared.
+    // Called inside a frame, it is a loadScene: the load happens at the end of that frame.
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     long sceneLoadCount() const { return sceneLoads_; }
@@ -181,6 +182,7 @@ private:
     bool hasPendingScene_ = false;
     long sceneLoads_ = 0;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
     bool quitDone_ = false;
 };
 

@@ -61,6 +61,20 @@ TEST_F(SceneTest, MissingSceneIsLoggedAndCurrentGoesOn) {
     EXPECT_NE(engine.findByPath("/Stage"), nullptr);
 }
 
+TEST_F(SceneTest, LoadAtOnceFromInsideAFrameWaitsForItsEnd) {
+    // Updates still to run this frame must not meet freed objects.
+    struct Loader : Component {
+        void update() override { engine().loadSceneNow("Two"); }
+    };
+    ASSERT_TRUE(engine.loadSceneNow("One"));
+    engine.findByPath("/Stage")->addComponent<Loader>();
+    for (int i = 0; i < 5; ++i) engine.createObject("Extra" + std::to_string(i)).addComponent<Keeper>();
+    frames(2);
+    EXPECT_EQ(engine.activeSceneName(), "Two");
+    EXPECT_NE(engine.findByPath("/Other"), nullptr);
+    EXPECT_EQ(engine.findByPath("/Extra0"), nullptr);
+}
+
 TEST_F(SceneTest, AwakeSeesTheWholeSceneBuilt) {
     struct Looker : Component {
         bool sawPeer = false;
