@@ -1,12 +1,9 @@
 // The scenario command `autoplay <seconds>`: the built-in driver plays the current level until the
 // attempt ends (completed or failed) or that much game time has passed. It fails only when the game
 // stops; what the attempt came to is for the expect lines after it.
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 #include "app/ScenarioCommandTable.h"
 #include "app/ScenarioContext.h"
+#include "app/ScenarioTargets.h"
 #include "engine/core/Engine.h"
 #include "game/bot/BotDriver.h"
 
@@ -14,16 +11,9 @@ namespace mp {
 
 namespace {
 
-bool readSeconds(const std::string& text, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && !*end && errno != ERANGE && std::isfinite(out) && out > 0.0;
-}
-
 std::string checkAutoplay(const ScenarioLine& line) {
     double s;
-    return readSeconds(line.arg(0), s) ? "" : "'" + line.arg(0) + "' is not a number of seconds above 0";
+    return readSeconds(line.arg(0), s) && s > 0.0 ? "" : "'" + line.arg(0) + "' is not a number of seconds above 0";
 }
 
 std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {

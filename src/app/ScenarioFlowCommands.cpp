@@ -12,20 +12,6 @@ namespace mp {
 
 namespace {
 
-bool readSeconds(const std::string& text, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && !*end && errno != ERANGE && std::isfinite(out) && out >= 0.0;
-}
-
-bool readCount(const std::string& text, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && !*end && errno != ERANGE && out >= 0;
-}
-
 // --- start <Scene> ---------------------------------------------------------------------------
 std::string checkStart(const ScenarioLine& line) {
     if (line.index != 0) return "'start' may only be the first command";

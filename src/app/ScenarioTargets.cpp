@@ -1,5 +1,9 @@
 #include "app/ScenarioTargets.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -114,6 +118,20 @@ bool valuesMatch(const Value& expected, const Value& found) {
         }
     }
     return expected == found;
+}
+
+bool readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && !*end && errno != ERANGE && std::isfinite(out) && out >= 0.0;
+}
+
+bool readCount(const std::string& text, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && !*end && errno != ERANGE && out >= 0;
 }
 
 }  // namespace mp

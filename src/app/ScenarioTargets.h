@@ -32,6 +32,10 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v);
 // Whether a value written in a script can be compared with, or written to, a field of this kind.
 // Object and component references compare by path ("/Root/Child", or null).
 std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out);
+
+// A finite number of seconds, 0 or more; a whole number of frames, 0 or more.
+bool readSeconds(const std::string& text, double& out);
+bool readCount(const std::string& text, long& out);
 bool valuesMatch(const Value& expected, const Value& found);
 
 }  // namespace mp
