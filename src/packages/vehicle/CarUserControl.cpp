@@ -45,13 +45,17 @@ void CarUserControl::showMode(bool wheel) {
     if (GameObject* b = steerButtonsObject.get()) b->setActive(!wheel);
 }
 
+CarController* CarUserControl::driven() const {
+    return car ? car.get() : gameObject().getComponent<CarController>();
+}
+
 void CarUserControl::onDisable() {
-    CarController* c = car ? car.get() : gameObject().getComponent<CarController>();
+    CarController* c = driven();
     if (c) c->setInput(0.0f, 0.0f, 0.0f, false);
 }
 
 void CarUserControl::update() {
-    CarController* c = car ? car.get() : gameObject().getComponent<CarController>();
+    CarController* c = driven();
     const bool wheelMode = CarSettings::steeringWheel;
     showMode(wheelMode);
     if (!c) return;

@@ -37,6 +37,7 @@ public:
     static void bind(TypeBuilder<CarUserControl>& t);
 
 private:
+    CarController* driven() const;
     void showMode(bool wheel);
     int shownMode_ = -1;
 };
