@@ -283,15 +283,17 @@ void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::
     }
     const float lineH = size * 1.15f;
     const float total = lineH * float(lines.size());
+    // The alignment is text to read: once per draw, not once per line.
+    const int hAlign = text.horizontalAlign(), vAlign = text.verticalAlign();
     float y = r.y;
-    if (text.verticalAlign() == 0) y = r.y + (r.h - total) * 0.5f;
-    else if (text.verticalAlign() > 0) y = r.y + r.h - total;
+    if (vAlign == 0) y = r.y + (r.h - total) * 0.5f;
+    else if (vAlign > 0) y = r.y + r.h - total;
     const ImU32 col = toU32(color);
     for (auto& [b, e] : lines) {
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e).x;
         float x = r.x;
-        if (text.horizontalAlign() == 0) x = r.x + (r.w - w) * 0.5f;
-        else if (text.horizontalAlign() > 0) x = r.x + r.w - w;
+        if (hAlign == 0) x = r.x + (r.w - w) * 0.5f;
+        else if (hAlign > 0) x = r.x + r.w - w;
         if (b != e) dl.AddText(font, size, ImVec2(std::round(x), std::round(y)), col, b, e);
         y += lineH;
     }
