@@ -3,8 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <csignal>
-
 #include "engine/core/Engine.h"
 
 extern char** environ;
@@ -30,7 +28,7 @@ bool Platform::openUrl(const std::string& url) {
         return true;
     }
     // No shell: the link is one argument of xdg-open and cannot become a command.
-    std::signal(SIGCHLD, SIG_IGN);  // the browser launcher is not waited for; let the kernel reap it
+    reapLaunchers();
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -38,8 +36,17 @@ bool Platform::openUrl(const std::string& url) {
         log_.error("OpenURL: could not start xdg-open for " + url);
         return false;
     }
+    launchers_.push_back(pid);
     log_.info("OpenURL: " + url);
     return true;
+}
+
+Platform::~Platform() { reapLaunchers(); }
+
+// The launchers are never waited for; those that have finished are collected here. Ignoring
+// SIGCHLD instead would take waitpid away from everything else in the process.
+void Platform::reapLaunchers() {
+    std::erase_if(launchers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 void Platform::quit(Engine& engine) {

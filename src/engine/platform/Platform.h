@@ -14,6 +14,7 @@ class Log;
 class Platform : public Service {
 public:
     explicit Platform(Log& log) : log_(log) {}
+    ~Platform() override;
 
     bool internetReachable() const { return !offline_; }
     void setOffline(bool offline) { offline_ = offline; }
@@ -35,9 +36,12 @@ public:
     static bool isWebLink(const std::string& url);
 
 private:
+    void reapLaunchers();
+
     Log& log_;
     bool offline_ = false;
     std::vector<std::string> opened_;
+    std::vector<int> launchers_;  // browser launchers started and not yet reaped
 };
 
 }  // namespace mp
