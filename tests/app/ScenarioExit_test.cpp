@@ -59,7 +59,9 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         ProcessResult r = runScenario(file);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.file << "\n" << r.output;
         const std::string where = "scenario " + file + (c.line ? ":" + std::to_string(c.line) + ":" : "");
-        if (c.exitCode != 0) EXPECT_NE(r.output.find(where), std::string::npos) << c.file << "\n" << r.output;
+        if (c.exitCode != 0) {
+            EXPECT_NE(r.output.find(where), std::string::npos) << c.file << "\n" << r.output;
+        }
         EXPECT_NE(r.output.find(c.messagePart), std::string::npos) << c.file << "\n" << r.output;
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/reflect/Value.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -58,7 +59,7 @@ bool parseFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
-    return *end == 0;
+    return *end == 0 && std::isfinite(out);  // "nan" and "inf" are no values a field should take
 }
 std::string objectText(GameObject* go) { return go ? go->transform().path() : std::string("null"); }
 }  // namespace

@@ -76,8 +76,12 @@ TEST_F(ScheduleTest, RunsOnDeactivatedObjectLapsesOnDestroyed) {
         else
             o.setActive(false);
         for (int i = 0; i < 30; ++i) e.frame(kFrame);
-        if (!k.destroy) EXPECT_EQ(cc.pings, k.pings) << k.what;
-        if (k.destroy) EXPECT_FALSE(ref) << k.what;
+        if (!k.destroy) {
+            EXPECT_EQ(cc.pings, k.pings) << k.what;
+        }
+        if (k.destroy) {
+            EXPECT_FALSE(ref) << k.what;
+        }
         EXPECT_FALSE(e.log().hasPart("no operation")) << k.what;
     }
 }

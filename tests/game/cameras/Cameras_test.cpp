@@ -39,7 +39,9 @@ TEST_F(Cameras, ArrowHidesAtOneUnitAndRoundsHalvesToEven) {
         frames(1);
         EXPECT_EQ(arrow.activeSelf(), c.shown) << c.distance;
         EXPECT_EQ(label.text, c.text) << c.distance;
-        if (c.shown) EXPECT_NEAR(arrow.transform().forward().z, 1.0f, 1e-4f);  // faces the target
+        if (c.shown) {  // faces the target
+            EXPECT_NEAR(arrow.transform().forward().z, 1.0f, 1e-4f);
+        }
         engine.destroy(arrow);
         frames(1);
     }

@@ -54,7 +54,9 @@ TEST_F(Levels, EachLevelRunsItsIntroductionOnItsOwnClock) {
         EXPECT_TRUE(active(m.player) && active(m.mainCam) && active(m.carControls));
         EXPECT_TRUE(GameConstants::isRoboActive);
         EXPECT_TRUE(atStart(c.level));
-        if (c.fadeAt < 0) EXPECT_FALSE(fading());
+        if (c.fadeAt < 0) {
+            EXPECT_FALSE(fading());
+        }
     }
 }
 

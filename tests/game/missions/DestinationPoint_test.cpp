@@ -46,14 +46,22 @@ TEST_F(Points, OnlyListedTagPairsReact) {
         }
         frames(1);
         const std::string own = c.own;
-        if (own == "fire") EXPECT_EQ(GameConstants::hitCount, c.reacts ? 1 : 0);
-        if (own == "basket") EXPECT_EQ(next.activeSelf(), c.reacts);
+        if (own == "fire") {
+            EXPECT_EQ(GameConstants::hitCount, c.reacts ? 1 : 0);
+        }
+        if (own == "basket") {
+            EXPECT_EQ(next.activeSelf(), c.reacts);
+        }
         if (own == "destroy") {
             EXPECT_EQ(other.gameObject().activeSelf(), !c.reacts);
             EXPECT_EQ(p.moving(), c.reacts);
-            if (c.reacts) EXPECT_NEAR(p.transform().position().z - at.z, 10.0f / 60.0f, 1e-4f);
+            if (c.reacts) {
+                EXPECT_NEAR(p.transform().position().z - at.z, 10.0f / 60.0f, 1e-4f);
+            }
         }
-        if (own == "Finish") EXPECT_EQ(other.attachedRigidbody()->isKinematic, c.reacts);
+        if (own == "Finish") {
+            EXPECT_EQ(other.attachedRigidbody()->isKinematic, c.reacts);
+        }
         EXPECT_EQ(times("DP Complete"), fadesBefore);
         engine.destroy(p.gameObject());
         engine.destroy(other.gameObject());
@@ -389,7 +397,9 @@ TEST_F(Points, BasketTextsByLevelAndTheLevelSevenEntryLatch) {
         p.onTriggerEnter(car);
         EXPECT_TRUE(next.activeSelf());
         EXPECT_FALSE(p.gameObject().activeSelf());
-        if (c.text.empty()) EXPECT_FALSE(dialog().gameObject().activeSelf());
+        if (c.text.empty()) {
+            EXPECT_FALSE(dialog().gameObject().activeSelf());
+        }
         else EXPECT_TRUE(boxShows(c.text));
     }
     EXPECT_TRUE(GameConstants::entryCheck);
