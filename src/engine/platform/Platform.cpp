@@ -22,8 +22,8 @@ bool Platform::openUrl(const std::string& url) {
         log_.error("OpenURL refused (not an http or https link): " + url);
         return false;
     }
-    opened_.push_back(url);
     if (urlSink) {
+        opened_.push_back(url);
         urlSink(url);
         return true;
     }
@@ -37,6 +37,7 @@ bool Platform::openUrl(const std::string& url) {
         return false;
     }
     launchers_.push_back(pid);
+    opened_.push_back(url);  // only what really started counts as opened
     log_.info("OpenURL: " + url);
     return true;
 }
