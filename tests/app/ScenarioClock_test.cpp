@@ -6,6 +6,7 @@
 #include "app/GameSession.h"
 #include "app/ScenarioContext.h"
 #include "engine/store/Store.h"
+#include "support/SourceTreeOptions.h"
 
 namespace mp {
 namespace {
@@ -14,11 +15,7 @@ class ScenarioClock : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("mp-clock-" + std::to_string(getpid()));
-        Options o;
-        o.dataDir = dir_.string();
-        o.freshData = true;
-        o.assetsDir = MP_SOURCE_DIR "/assets";
-        o.settingsPath = o.assetsDir + "/settings.json";
+        Options o = test::sourceTreeOptions(dir_.string());
         session_ = std::make_unique<GameSession>(o);
         session_->engine().log().setEcho(false);
         session_->open();

@@ -9,6 +9,7 @@
 #include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "support/SourceTreeOptions.h"
 
 namespace mp {
 namespace {
@@ -17,12 +18,8 @@ namespace fs = std::filesystem;
 
 TEST(WindowInput, KeysAndMouseFromTheWindowReachInput) {
     fs::path dir = fs::temp_directory_path() / ("mp-window-input-" + std::to_string(getpid()));
-    Options o;
+    Options o = test::sourceTreeOptions((dir / "data").string());
     o.offscreen = true;
-    o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-    o.settingsPath = o.assetsDir + "/settings.json";
-    o.dataDir = (dir / "data").string();
-    o.freshData = true;
     {
         GameSession session(o);
         session.engine().log().setEcho(false);

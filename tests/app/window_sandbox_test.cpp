@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "support/SourceTreeOptions.h"
 
 namespace mp {
 namespace {
@@ -44,12 +45,8 @@ struct SandboxShot : ::testing::Test {
     void SetUp() override {
         if (!fs::exists(fs::path(MP_SOURCE_DIR) / "assets/scenes/PhysicsSandbox.json"))
             GTEST_SKIP() << "assets/scenes/PhysicsSandbox.json is not there";
-        Options o;
+        Options o = test::sourceTreeOptions((dir / "data").string());
         o.offscreen = true;
-        o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-        o.settingsPath = o.assetsDir + "/settings.json";
-        o.dataDir = (dir / "data").string();
-        o.freshData = true;
         session = std::make_unique<GameSession>(o);
         session->engine().log().setEcho(std::getenv("MP_ECHO") != nullptr);
         session->open();

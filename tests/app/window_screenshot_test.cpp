@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "support/SourceTreeOptions.h"
 
 namespace mp {
 namespace {
@@ -41,14 +42,10 @@ struct HeadlessShot : ::testing::Test {
     std::unique_ptr<GameSession> session;
 
     void SetUp() override {
-        Options o;
+        Options o = test::sourceTreeOptions((dir / "data").string());
         o.headless = true;
         o.width = 640;
         o.height = 360;
-        o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-        o.settingsPath = o.assetsDir + "/settings.json";
-        o.dataDir = (dir / "data").string();
-        o.freshData = true;
         session = std::make_unique<GameSession>(o);
         session->engine().log().setEcho(std::getenv("MP_ECHO") != nullptr);
         session->open();
@@ -95,12 +92,8 @@ TEST_F(HeadlessShot, FirstShotOpensAnOffscreenDisplayAndLaterShotsSeeLaterFrames
 
 TEST(WindowResize, ATinyWindowKeepsDrawingAtItsNewSize) {
     fs::path dir = fs::temp_directory_path() / ("mp-resize-" + std::to_string(getpid()));
-    Options o;
+    Options o = test::sourceTreeOptions((dir / "data").string());
     o.offscreen = true;
-    o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-    o.settingsPath = o.assetsDir + "/settings.json";
-    o.dataDir = (dir / "data").string();
-    o.freshData = true;
     {
         GameSession session(o);
         session.engine().log().setEcho(false);

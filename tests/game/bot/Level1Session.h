@@ -16,6 +16,7 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/missions/DestinationPoint.h"
 #include "game/state/GameConstants.h"
+#include "support/SourceTreeOptions.h"
 
 namespace mp::test {
 
@@ -25,13 +26,9 @@ struct Level1Session : ::testing::Test {
 
     // A window drawn offscreen, for the tests that look at what the level shows.
     static Options options(const std::filesystem::path& dir, bool drawn) {
-        Options o;
+        Options o = test::sourceTreeOptions(dir.string());
         o.headless = !drawn;
         o.offscreen = drawn;
-        o.dataDir = dir.string();
-        o.freshData = true;
-        o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-        o.settingsPath = o.assetsDir + "/settings.json";
         return o;
     }
 

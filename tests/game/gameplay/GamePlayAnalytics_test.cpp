@@ -11,6 +11,7 @@
 #include "game/state/NuvoAdHandler.h"
 #include "sdk/analytics/AnalyticsReport.h"
 #include "sdk/analytics/AnalyticsSdk.h"
+#include "support/SourceTreeOptions.h"
 
 using namespace mp;
 namespace fs = std::filesystem;
@@ -19,11 +20,8 @@ TEST(GamePlayAnalytics, ARunLeavesItsEventsInTheDataDir) {
     GameConstants::resetForTests();
     fs::path dir = fs::temp_directory_path() / ("mp-gameplay-analytics-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    Options o;
+    Options o = test::sourceTreeOptions(dir.string(), false);
     o.headless = true;
-    o.dataDir = dir.string();
-    o.assetsDir = std::string(MP_SOURCE_DIR) + "/assets";
-    o.settingsPath = o.assetsDir + "/settings.json";
     o.level = 4;
     o.levelGiven = true;
     {
