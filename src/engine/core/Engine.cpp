@@ -362,6 +362,8 @@ void Engine::runFixedSteps() {
     }
     if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
     time_.deltaTime = frameDelta;
+    const float alpha = static_cast<float>(std::clamp(fixedAccumulator_ / fixed, 0.0, 0.999));
+    for (auto& s : services_) s->afterFixedSteps(*this, alpha);
 }
 
 void Engine::frame(float realDelta) {

@@ -5,7 +5,8 @@
 // One frame (Engine::frame), in this order:
 //   1. services' beginFrame (input)
 //   2. fixed steps of 0.02 s game time: fixedUpdate, then services' fixedStep (physics and its
-//      collision, trigger and joint callbacks); none while timeScale is 0
+//      collision, trigger and joint callbacks); none while timeScale is 0; then services'
+//      afterFixedSteps with how far time has gone into the next step
 //   3. start for components that became active since the last frame
 //   4. update
 //   5. scheduled operations that are due

@@ -10,6 +10,9 @@ public:
     virtual ~Service() = default;
     virtual void beginFrame(Engine&) {}            // first in the frame: input
     virtual void fixedStep(Engine&, float) {}      // after fixedUpdate: the physics step and its callbacks
+    // Once a frame after its fixed steps (even when there were none): `alpha` in [0, 1) is how far
+    // game time has gone into the next step, for smoothing what moves at the fixed rate.
+    virtual void afterFixedSteps(Engine&, float /*alpha*/) {}
     virtual void render(Engine&) {}                // after lateUpdate
     virtual void endFrame(Engine&) {}              // after the frame's removals
     virtual void sceneWillUnload(Engine&) {}       // before a scene's objects are destroyed

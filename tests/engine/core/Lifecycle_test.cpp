@@ -45,6 +45,7 @@ class TraceService : public Service {
 public:
     void beginFrame(Engine&) override { trace("service.beginFrame"); }
     void fixedStep(Engine&, float) override { trace("service.fixedStep"); }
+    void afterFixedSteps(Engine&, float) override { trace("service.afterFixedSteps"); }
     void render(Engine&) override { trace("service.render"); }
     void endFrame(Engine&) override { trace("service.endFrame"); }
 };
@@ -65,9 +66,9 @@ TEST_F(Lifecycle, FrameOrderIsFixed) {
     t.startRoutine(t.waiter());
     log.clear();
     engine.frame(0.02f);
-    std::vector<std::string> want = {"service.beginFrame", "t.fixedUpdate", "service.fixedStep", "t.update",
-                                     "t.ping",             "t.routine",     "t.lateUpdate",      "service.render",
-                                     "service.endFrame"};
+    std::vector<std::string> want = {"service.beginFrame", "t.fixedUpdate", "service.fixedStep",
+                                     "service.afterFixedSteps", "t.update", "t.ping", "t.routine",
+                                     "t.lateUpdate", "service.render", "service.endFrame"};
     EXPECT_EQ(log, want);
 }
 
