@@ -43,3 +43,35 @@ TEST(Validate, ToolPrintsEveryProblemAndFails) {
 }
 
 }  // namespace
+
+// Settings that need the real component types: a collider with no size, a joint with no body and
+// an unknown mesh are refused before a scene starts, naming the object and the field.
+TEST(Validate, ComponentSettingsAreCheckedAtLoad) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mp-validate-settings-" + std::to_string(getpid()));
+    fs::create_directories(dir / "scenes");
+    const fs::path file = dir / "scenes/Bad.json";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"({ "objects": [
+  { "name": "Crate", "components": [ { "type": "Rigidbody", "mass": 1 },
+                                     { "type": "BoxCollider", "size": [0, 1, 1] } ] },
+  { "name": "Link", "components": [ { "type": "FixedJoint" } ] },
+  { "name": "Sign", "components": [ { "type": "MeshRenderer", "mesh": "teapot" } ] }
+] })",
+                   f);
+        std::fclose(f);
+    }
+    auto lines = mp::validateFile(file.string());
+    auto has = [&](const std::string& part) {
+        for (auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("BoxCollider on /Crate")) << lines.size();
+    EXPECT_TRUE(has("size must be above 0"));
+    EXPECT_TRUE(has("on /Link"));
+    EXPECT_TRUE(has("MeshRenderer on /Sign: mesh: unknown mesh 'teapot'"));
+    fs::remove_all(dir);
+}

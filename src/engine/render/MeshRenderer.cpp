@@ -8,6 +8,19 @@ namespace mp {
 void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("materials", &MeshRenderer::materialTexts_);
+    t.check(&MeshRenderer::validate);
+}
+
+std::string MeshRenderer::validate() const {
+    const std::string where = "MeshRenderer on " + gameObject().transform().path();
+    if (!MeshFactory::isKnown(mesh)) return where + ": mesh: unknown mesh '" + mesh + "'";
+    for (size_t i = 0; i < materialTexts_.size(); ++i) {
+        Material m;
+        std::string error;
+        if (!Material::parse(materialTexts_[i], m, error))
+            return where + ": materials[" + std::to_string(i) + "]: " + error;
+    }
+    return {};
 }
 MP_REGISTER_COMPONENT(MeshRenderer)
 

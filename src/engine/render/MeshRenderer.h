@@ -15,6 +15,8 @@ public:
     static void bind(TypeBuilder<MeshRenderer>& t);
 
     std::string mesh = "box";
+    // The scene-load check: a known mesh and material texts that parse.
+    std::string validate() const;
 
     // The material list: slot i colours sub-mesh i; a mesh with more sub-meshes than slots repeats
     // the last slot; an empty list draws the default grey.
