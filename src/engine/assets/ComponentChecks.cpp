@@ -8,6 +8,12 @@
 namespace mp {
 
 namespace {
+bool hasCheck(const TypeInfo* t) {
+    for (; t; t = t->base())
+        if (t->check) return true;
+    return false;
+}
+
 void walk(const GameObject& go, const std::string& file, ErrorList& errors) {
     for (auto& c : go.components())
         if (const TypeInfo* t = c->typeInfo()) {
@@ -19,6 +25,11 @@ void walk(const GameObject& go, const std::string& file, ErrorList& errors) {
 }  // namespace
 
 void checkComponents(const CompiledScene& scene, const std::string& file, ErrorList& errors) {
+    // Most scene files hold no checked type at all; those are not built twice.
+    bool any = false;
+    for (const auto& node : scene.nodes)
+        for (const auto& comp : node.comps) any = any || hasCheck(comp.type);
+    if (!any) return;
     Engine scratch;
     scratch.log().setEcho(false);
     // The batch is never closed: no awake, no onEnable, nothing of the scene runs here.
