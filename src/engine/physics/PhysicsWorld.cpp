@@ -105,6 +105,16 @@ void PhysicsWorld::fixedStep(Engine& engine, float dt) {
     impl_->collectAndDispatch(dt);
 }
 
+void PhysicsWorld::beginFrame(Engine& engine) {
+    impl_->engine = &engine;
+    impl_->restoreStepPoses();
+}
+
+void PhysicsWorld::afterFixedSteps(Engine& engine, float alpha) {
+    impl_->engine = &engine;
+    impl_->blendPoses(alpha);
+}
+
 void PhysicsWorld::sceneWillUnload(Engine&) { impl_->quiet = true; }
 
 void PhysicsWorld::sceneDidLoad(Engine&) { impl_->quiet = false; }

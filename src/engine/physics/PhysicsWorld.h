@@ -46,7 +46,9 @@ public:
 
     // After input and the game's own services at order 0, before rendering reads poses.
     int order() const override { return 10; }
+    void beginFrame(Engine& engine) override;
     void fixedStep(Engine& engine, float dt) override;
+    void afterFixedSteps(Engine& engine, float alpha) override;
     void sceneWillUnload(Engine& engine) override;
     void sceneDidLoad(Engine& engine) override;
     void applicationQuit(Engine& engine) override;

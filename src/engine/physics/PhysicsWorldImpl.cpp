@@ -356,6 +356,7 @@ void PhysicsWorldImpl::buildBody(BodyRec& b) {
     b.body->setInterpolationWorldTransform(pose);
     b.lastPos = pos;
     b.lastRot = rot;
+    settlePose(b, pos, rot);
     applyBodySettings(b, true);
     if (first) {
         b.body->setLinearVelocity(toBt(rb.pendingVelocity_));

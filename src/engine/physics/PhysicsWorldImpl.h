@@ -99,9 +99,13 @@ struct BodyRec {
     glm::vec3 angularFactor{1.0f};
     glm::vec3 com{0.0f};        // the centre of mass in the body's rotated frame, scaled
     glm::vec3 comField{0.0f};   // the field value it was built from
-    // Pose the transform had after our last write or read, to spot teleports.
+    // Pose the transform had after our last write or read (blended or not), to spot teleports.
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // The body's true pose after the last step and before it, blended between for drawing.
+    glm::vec3 stepPos{0.0f}, prevPos{0.0f};
+    glm::quat stepRot{1.0f, 0.0f, 0.0f, 0.0f}, prevRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool blended = false;  // the transform holds a blended pose, not stepPos
     glm::vec3 preStepVelocity{0.0f};
     bool nanLogged = false;
     bool fellLogged = false;
@@ -173,6 +177,11 @@ struct PhysicsWorldImpl {
     void syncBeforeStep(float dt);
     void writeBackAfterStep();
     void collectAndDispatch(float dt);
+    // Blended poses out once a frame after its steps; true poses back before the next frame's steps.
+    void blendPoses(float alpha);
+    void restoreStepPoses();
+    // The body's true pose is `pos`/`rot` with nothing to blend from (built, teleported, kinematic).
+    void settlePose(BodyRec& b, const glm::vec3& pos, const glm::quat& rot);
 
     // --- helpers -------------------------------------------------------------------------------
     void resolveCollider(ColliderRec& r);

@@ -54,14 +54,26 @@ void PhysicsWorldImpl::syncBeforeStep(float dt) {
             b->body->setWorldTransform(toBt(pos + rot * b->com, rot));
             b->lastPos = pos;
             b->lastRot = rot;
+            settlePose(*b, pos, rot);
         } else if (pos != b->lastPos || rot != b->lastRot) {
-            // The game moved a dynamic body by hand: it goes there, keeping its velocity.
+            // The game moved a dynamic body by hand: it goes there, keeping its velocity. What the
+            // game left alone is still where the last step put it, though the transform shows a blend.
+            if (pos == b->lastPos) pos = b->stepPos;
+            if (rot == b->lastRot) rot = b->stepRot;
+            if (b->blended) {
+                Transform& tr = rb.transform();
+                tr.setPosition(pos);
+                tr.setRotation(rot);
+                pos = tr.position();
+                rot = tr.rotation();
+            }
             const btTransform t = toBt(pos + rot * b->com, rot);
             b->body->setWorldTransform(t);
             b->body->setInterpolationWorldTransform(t);
             b->body->activate(true);
             b->lastPos = pos;
             b->lastRot = rot;
+            settlePose(*b, pos, rot);
             if (b->frozen && pos.y >= kWorldFloorY) {
                 b->frozen = false;
                 rb.outOfWorld_ = false;
@@ -94,7 +106,10 @@ void PhysicsWorldImpl::syncBeforeStep(float dt) {
 
 void PhysicsWorldImpl::writeBackAfterStep() {
     for (BodyRec* b : bodyList) {
-        if (!b->body || !b->inWorld || b->kinematic || b->frozen) continue;
+        if (!b->body || !b->inWorld || b->kinematic) continue;
+        b->prevPos = b->stepPos;
+        b->prevRot = b->stepRot;
+        if (b->frozen) continue;
         Rigidbody& rb = *b->rb;
         btRigidBody& body = *b->body;
         const btTransform& t = body.getWorldTransform();
@@ -103,7 +118,7 @@ void PhysicsWorldImpl::writeBackAfterStep() {
         if (!finite(pos) || !finite(rot) || !finite(body.getLinearVelocity()) || !finite(body.getAngularVelocity())) {
             logOnce(b->nanLogged, "Rigidbody on " + pathOf(rb) +
                                       ": the physics produced a non-finite pose; the body was put back at rest");
-            const btTransform back = toBt(b->lastPos + b->lastRot * b->com, b->lastRot);
+            const btTransform back = toBt(b->stepPos + b->stepRot * b->com, b->stepRot);
             body.setWorldTransform(back);
             body.setInterpolationWorldTransform(back);
             body.setLinearVelocity(btVector3(0, 0, 0));
@@ -123,13 +138,63 @@ void PhysicsWorldImpl::writeBackAfterStep() {
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.forceActivationState(DISABLE_SIMULATION);
         }
-        if (!body.isActive() && pos == b->lastPos) continue;  // asleep: nothing to write
+        if (!body.isActive() && pos == b->stepPos) continue;  // asleep: nothing to write
         Transform& tr = rb.transform();
         tr.setPosition(pos);
         tr.setRotation(rot);
+        b->lastPos = b->stepPos = tr.position();
+        b->lastRot = b->stepRot = tr.rotation();
+        b->blended = false;
+    }
+}
+
+void PhysicsWorldImpl::settlePose(BodyRec& b, const glm::vec3& pos, const glm::quat& rot) {
+    b.stepPos = b.prevPos = pos;
+    b.stepRot = b.prevRot = rot;
+    b.blended = false;
+}
+
+void PhysicsWorldImpl::blendPoses(float alpha) {
+    if (!(alpha >= 0.0f && alpha <= 1.0f)) return;
+    for (BodyRec* b : bodyList) {
+        if (!b->body || !b->inWorld || b->kinematic) continue;
+        Transform& tr = b->rb->transform();
+        // Moved by the game since our last write: that pose is a teleport for the next step to take.
+        if (tr.position() != b->lastPos || tr.rotation() != b->lastRot) continue;
+        const bool still = b->frozen || (b->prevPos == b->stepPos && b->prevRot == b->stepRot);
+        if (!b->rb->interpolate || still) {
+            if (!b->blended) continue;
+            tr.setPosition(b->stepPos);
+            tr.setRotation(b->stepRot);
+            b->blended = false;
+        } else {
+            tr.setPosition(glm::mix(b->prevPos, b->stepPos, alpha));
+            tr.setRotation(glm::slerp(b->prevRot, b->stepRot, alpha));
+            b->blended = true;
+        }
         b->lastPos = tr.position();
         b->lastRot = tr.rotation();
     }
 }
+
+void PhysicsWorldImpl::restoreStepPoses() {
+    for (BodyRec* b : bodyList) {
+        if (!b->blended) continue;
+        b->blended = false;
+        if (!b->body || !b->inWorld || b->kinematic) continue;
+        // Only what the game has not set itself since our last write goes back.
+        Transform& tr = b->rb->transform();
+        // What the game did set keeps our old record, so the next step still sees it as moved.
+        if (tr.position() == b->lastPos) {
+            tr.setPosition(b->stepPos);
+            b->lastPos = tr.position();
+        }
+        if (tr.rotation() == b->lastRot) {
+            tr.setRotation(b->stepRot);
+            b->lastRot = tr.rotation();
+        }
+    }
+}
+
 
 }  // namespace mp

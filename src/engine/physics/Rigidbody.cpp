@@ -26,6 +26,7 @@ void Rigidbody::bind(TypeBuilder<Rigidbody>& t) {
     t.field("freezeRotationY", &Rigidbody::freezeRotationY);
     t.field("freezeRotationZ", &Rigidbody::freezeRotationZ);
     t.field("centerOfMass", &Rigidbody::centerOfMass);
+    t.field("interpolate", &Rigidbody::interpolate);
 }
 MP_REGISTER_COMPONENT(Rigidbody)
 

@@ -33,6 +33,10 @@ public:
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
     glm::vec3 centerOfMass{0.0f};  // in the object's frame; lower it to keep tall vehicles upright
+    // A dynamic body shows, between steps, a pose blended between its last two steps, so that it
+    // moves every drawn frame (at most one step behind). Off: the transform holds the last step's pose.
+    // Off by default while code that reads a body's transform between steps expects the step's pose.
+    bool interpolate = false;
 
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
