@@ -182,9 +182,9 @@ void PhysicsWorldImpl::restoreStepPoses() {
         if (!b->blended) continue;
         b->blended = false;
         if (!b->body || !b->inWorld || b->kinematic) continue;
-        // Only what the game has not set itself since our last write goes back.
+        // Only what the game has not set itself since our last write goes back; what it did set
+        // keeps our old record, so the next step still sees it as moved.
         Transform& tr = b->rb->transform();
-        // What the game did set keeps our old record, so the next step still sees it as moved.
         if (tr.position() == b->lastPos) {
             tr.setPosition(b->stepPos);
             b->lastPos = tr.position();
@@ -195,6 +195,5 @@ void PhysicsWorldImpl::restoreStepPoses() {
         }
     }
 }
-
 
 }  // namespace mp
