@@ -144,6 +144,9 @@ bool CarController::ensureVehicle() {
 
 void CarController::fixedUpdate() {
     if (!ensureVehicle()) return;
+    // A body drawn between steps is at its true pose only here, before the step: the wheels are
+    // placed against that pose and then ride along with the body as its children.
+    if (body_->interpolate) placeVisualWheels();
     drive(engine().time().fixedDeltaTime);
 }
 
@@ -209,7 +212,7 @@ void CarController::drive(float dt) {
 void CarController::lateUpdate() {
     if (!vehicle_) return;
     currentSpeed = vehicle_->getCurrentSpeedKmHour();
-    placeVisualWheels();
+    if (!body_->interpolate) placeVisualWheels();
 }
 
 void CarController::placeVisualWheels() {
