@@ -14,6 +14,7 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/missions/DestinationPoint.h"
 #include "game/state/GameConstants.h"
+#include "support/SourceTreeOptions.h"
 
 namespace {
 
@@ -33,12 +34,8 @@ void ensureLevel1(mp::Engine& e) {
 
 void BM_Level1ChaseFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "mp-bench-level1";
-    mp::Options o;
-    o.dataDir = dir.string();
-    o.freshData = true;
+    mp::Options o = mp::test::sourceTreeOptions(dir.string());
     o.headless = true;
-    o.assetsDir = MP_SOURCE_DIR "/assets";
-    o.settingsPath = o.assetsDir + "/settings.json";
     {
         mp::GameSession session(o);
         session.engine().log().setEcho(false);

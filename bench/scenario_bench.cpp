@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/ScenarioCommandTable.h"
 #include "app/ScenarioScript.h"
+#include "support/SourceTreeOptions.h"
 
 namespace {
 
@@ -32,12 +33,8 @@ BENCHMARK(BM_ParseScript)->Unit(benchmark::kMicrosecond);
 void BM_SandboxHeadlessFrame(benchmark::State& state) {
     // One folder per run: two runs at once must not wipe each other's data.
     auto dir = std::filesystem::temp_directory_path() / ("mp-bench-sandbox-" + std::to_string(::getpid()));
-    mp::Options o;
-    o.dataDir = dir.string();
-    o.freshData = true;
+    mp::Options o = mp::test::sourceTreeOptions(dir.string());
     o.headless = true;
-    o.assetsDir = MP_SOURCE_DIR "/assets";
-    o.settingsPath = o.assetsDir + "/settings.json";
     {
         mp::GameSession session(o);
         session.engine().log().setEcho(false);
