@@ -1,0 +1,12 @@
+#include "game/menus/RadialLoadingBar.h"
+
+namespace mp {
+
+void RadialLoadingBar::bind(TypeBuilder<RadialLoadingBar>& t) {
+    t.field("loadingBar", &RadialLoadingBar::loadingBar);
+    t.field("currentAmount", &RadialLoadingBar::currentAmount);
+    t.field("speed", &RadialLoadingBar::speed);
+}
+MP_REGISTER_COMPONENT(RadialLoadingBar)
+
+}  // namespace mp
