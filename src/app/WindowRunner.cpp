@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/ContentReloader.h"
 #include "app/GameSession.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -65,6 +66,8 @@ bool WindowRunner::open() {
         };
     }
     if (auto* input = engine_.service<Input>()) input_ = std::make_unique<SdlInput>(*input);
+    // Scene and prefab files edited while the game runs are read again (F5 forces it).
+    engine_.emplaceService<ContentReloader>(o.assetsDir, true);
     if (auto* ui = engine_.service<UISystem>()) {
         glm::ivec2 size = window_.drawableSize();
         ui->setScreenSize(size.x, size.y);
@@ -85,6 +88,8 @@ void WindowRunner::handle(const SDL_Event& e) {
             return;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotWanted_ = true;
+            if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
+                if (auto* reloader = engine_.service<ContentReloader>()) reloader->reload(engine_);
             break;
         default:
             break;
