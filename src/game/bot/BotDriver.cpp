@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UISystem.h"
 #include "game/cameras/MyLookAt.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/missions/DestinationPoint.h"
@@ -27,6 +28,11 @@ constexpr float kPunchDistance = 1.4f;
 constexpr float kTrailSpacing = 3.0f;
 constexpr size_t kTrailLength = 400;
 constexpr float kTrailReached = 7.0f;  // a point this close has been driven past
+// A target slower than this is a place, not a getaway: reach it by a route, not by its trail.
+constexpr float kMovingTarget = 2.0f;  // m/s
+constexpr float kReplanSeconds = 1.0f;
+// A tapped transformation takes 1.3 s; a little more before tapping again.
+constexpr float kTransformSeconds = 2.0f;
 
 bool live(GameObject* go) { return go && !go->destroyed() && go->activeInHierarchy(); }
 
@@ -39,7 +45,8 @@ BotDriver& BotDriver::of(Engine& engine) {
 
 void BotDriver::begin(Engine& engine, double seconds) {
     driving_ = true;
-    until_ = engine.time().time + seconds;
+    since_ = engine.time().time;
+    until_ = since_ + seconds;
     boxOpenFor_ = 0.0f;
     pilot_ = CarPilot{};
     lastTarget_ = {};
@@ -54,6 +61,10 @@ void BotDriver::stop(Engine& engine) {
     driving_ = false;
     releasePad(engine);
     doing_ = "idle";
+    char line[96];
+    std::snprintf(line, sizeof line, "BotDriver: stopped after %.1f s, %.1f s into the scene", engine.time().time - since_,
+                  engine.time().time - sceneStart_);
+    engine.log().info(line);
 }
 
 bool BotDriver::finished(const Engine& engine) const {
@@ -65,9 +76,14 @@ bool BotDriver::finished(const Engine& engine) const {
 
 void BotDriver::sceneDidLoad(Engine& engine) {
     // A new scene: nothing learned about the old one's cars still holds.
+    sceneStart_ = engine.time().time;
     pilot_ = CarPilot{};
     lastTarget_ = {};
     trail_.clear();
+    planner_.clear();
+    route_.clear();
+    replanIn_ = 0.0f;
+    transformWait_ = 0.0f;
     boxOpenFor_ = 0.0f;
     if (driving_) releasePad(engine);
 }
@@ -87,8 +103,43 @@ void BotDriver::releasePad(Engine& engine) {
         in->setGamepadStick({0.0f, 0.0f});
         in->setGamepadTriggers(0.0f, 0.0f);
         in->setGamepadConnected(false);
+        if (attackHeld_) in->setHold("attack", false);
     }
+    attackHeld_ = false;
     padTaken_ = false;
+}
+
+void BotDriver::setStick(Engine& engine, glm::vec2 stick) {
+    Input* in = engine.service<Input>();
+    if (!in) return;
+    in->setGamepadConnected(true);
+    in->setGamepadStick(stick);
+    in->setGamepadTriggers(0.0f, 0.0f);
+    padTaken_ = true;
+}
+
+void BotDriver::setHold(Engine& engine, const char* hold, bool down) {
+    if (Input* in = engine.service<Input>()) in->setHold(hold, down);
+    padTaken_ = true;
+}
+
+bool BotDriver::tap(Engine& engine, const char* type, const char* op) {
+    std::string whyNot;
+    return pressButton(engine, type, op, nullptr, whyNot);
+}
+
+GameObject* BotDriver::nearestEnemy(Engine& engine, const glm::vec3& from) {
+    GameObject* nearest = nullptr;
+    float best = 0.0f;
+    for (EnemyAI* e : engine.findObjectsOfType<EnemyAI>()) {
+        if (e->isDead() || e->gameObject().tag != "Enemy") continue;
+        const float d = glm::distance(from, e->transform().position());
+        if (!nearest || d < best) {
+            nearest = &e->gameObject();
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 void BotDriver::beginFrame(Engine& engine) {
@@ -107,21 +158,23 @@ void BotDriver::beginFrame(Engine& engine) {
         boxOpenFor_ += dt;
         releasePad(engine);
         doing_ = "reading";
-        if (boxOpenFor_ >= kReadingTime) {
-            boxOpenFor_ = 0.0f;
-            box->hideObjBox();
-        }
+        if (boxOpenFor_ >= kReadingTime && tap(engine, "DialogScript", "hideObjBox")) boxOpenFor_ = 0.0f;
         return;
     }
     boxOpenFor_ = 0.0f;
 
+    if (transformWait_ > 0.0f) {
+        transformWait_ -= dt;
+        releasePad(engine);
+        doing_ = "transforming";
+        return;
+    }
     GameObject* car = gpm->player.get();
     GameObject* robot = gpm->robot.get();
     if (live(car) && GameConstants::isRoboActive) {
         driveCar(engine, *gpm, *car, dt);
     } else if (live(robot)) {
-        releasePad(engine);
-        walkRobot(engine, *gpm, *robot);
+        walkRobot(engine, *gpm, *robot, dt);
     } else {
         releasePad(engine);
         doing_ = "idle";
@@ -136,6 +189,14 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
         setPad(engine, 0.0f, 1.0f, 0.0f);  // nowhere to go: stand on the brake
         doing_ = "idle";
         lastTarget_ = {};
+        // Nothing left to drive to, and enemies about: the robot's work.
+        const auto* cc = car.getComponent<CarController>();
+        const bool stopped = !cc || std::abs(cc->speed()) < 5.0f;
+        if (stopped && nearestEnemy(engine, car.transform().position()) &&
+            tap(engine, "GamePlayManager", "startTransforming")) {
+            transformWait_ = kTransformSeconds;
+            doing_ = "transforming";
+        }
         return;
     }
     const glm::vec3 pos = target->transform().position();
@@ -160,18 +221,31 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
 
     // Out of sight behind a block: drive to the newest point of its trail that can be seen.
     view.inSight = clearView(engine, car, pos);
-    if (!view.inSight) {
-        while (!trail_.empty() && glm::distance(trail_.front(), view.position) < kTrailReached) trail_.pop_front();
-        view.waypoint = pos;
-        for (auto it = trail_.rbegin(); it != trail_.rend(); ++it)
-            if (clearView(engine, car, *it)) {
-                view.waypoint = *it;
-                break;
-            }
-    }
+    if (!view.inSight) view.waypoint = waypointTo(engine, car, pos, dt);
     const CarPilot::Controls c = pilot_.drive(view, dt);
     setPad(engine, c.throttle, c.brake, c.steer);
     doing_ = pilot_.reversing() ? "backing" : "chasing";
+}
+
+glm::vec3 BotDriver::waypointTo(Engine& engine, GameObject& car, const glm::vec3& pos, float dt) {
+    const glm::vec3 here = car.transform().position();
+    if (glm::length(glm::vec2(targetVelocity_.x, targetVelocity_.z)) >= kMovingTarget) {
+        while (!trail_.empty() && glm::distance(trail_.front(), here) < kTrailReached) trail_.pop_front();
+        for (auto it = trail_.rbegin(); it != trail_.rend(); ++it)
+            if (clearView(engine, car, *it)) return *it;
+    }
+    PhysicsWorld* world = engine.service<PhysicsWorld>();
+    if (!world) return pos;
+    replanIn_ -= dt;
+    if (route_.empty() || replanIn_ <= 0.0f || glm::distance(routeGoal_, pos) > RoutePlanner::kCell) {
+        route_ = planner_.route(*world, here, pos);
+        routeGoal_ = pos;
+        replanIn_ = kReplanSeconds;
+    }
+    // The farthest point of the route still in view; the route runs from the car to the target.
+    for (auto it = route_.rbegin(); it != route_.rend(); ++it)
+        if (clearView(engine, car, *it)) return *it;
+    return route_.size() > 1 ? route_[1] : pos;
 }
 
 void BotDriver::recordTrail(const glm::vec3& p) {
@@ -198,23 +272,16 @@ bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& poin
     return true;
 }
 
-void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot) {
+void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot, float dt) {
+    (void)dt;
     auto* controller = robot.getComponent<RobotController>();
     if (!controller || controller->isDead()) {
+        releasePad(engine);
         doing_ = "idle";
         return;
     }
     const glm::vec3 here = robot.transform().position();
-    GameObject* nearest = nullptr;
-    float best = 0.0f;
-    for (EnemyAI* e : engine.findObjectsOfType<EnemyAI>()) {
-        if (e->isDead()) continue;
-        const float d = glm::distance(here, e->transform().position());
-        if (!nearest || d < best) {
-            nearest = &e->gameObject();
-            best = d;
-        }
-    }
+    GameObject* nearest = nearestEnemy(engine, here);
     glm::vec3 goal;
     if (nearest) {
         goal = nearest->transform().position();
@@ -222,11 +289,13 @@ void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robo
         auto* look = arrow->getComponent<MyLookAt>();
         GameObject* t = look ? look->target.get() : nullptr;
         if (!live(t)) {
+            releasePad(engine);
             doing_ = "idle";
             return;
         }
         goal = t->transform().position();
     } else {
+        releasePad(engine);
         doing_ = "idle";
         return;
     }
@@ -235,12 +304,22 @@ void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robo
     const float dist = glm::length(to);
     if (dist < 1e-3f) return;
     const glm::vec3 dir = to / dist;
+    // The stick is read relative to the robot's camera, as the player sees the street.
+    glm::vec3 f{0.0f, 0.0f, 1.0f};
+    if (GameObject* c = controller->cam.get()) f = c->transform().forward();
+    f.y = 0.0f;
+    f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 r{f.z, 0.0f, -f.x};
+    auto stickFor = [&](float amount) { return glm::vec2(glm::dot(dir, r), glm::dot(dir, f)) * amount; };
     if (nearest && dist <= kPunchDistance) {
-        controller->move(dir * 0.1f);  // keep facing it
-        controller->attack();
+        setStick(engine, stickFor(0.1f));  // keep facing it
+        // A punch is a press: down one frame, up the next.
+        attackHeld_ = !attackHeld_;
+        setHold(engine, "attack", attackHeld_);
         doing_ = "attacking";
     } else {
-        controller->move(dist > 5.0f ? dir : dir * 0.7f);  // run to it, walk the last steps
+        if (attackHeld_) setHold(engine, "attack", attackHeld_ = false);
+        setStick(engine, stickFor(dist > 5.0f ? 1.0f : 0.7f));  // run to it, walk the last steps
         doing_ = "walking";
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The built-in driver: plays the current level the way a person would, through the same controls.
-// In the police car it reads the direction arrow's target, drives onto it and rams it, following the
-// target's own trail round the blocks while it is out of sight; on foot it walks up to the nearest
-// enemy and attacks. It closes the objective box after a moment, as a
-// reader would. Scenarios run it for a while ("autoplay"), and a window can hand it the game.
+// The built-in driver: plays the current level the way a person would, through the same controls
+// (the gamepad, the on-screen hold buttons and taps on the display's buttons), never by calling the
+// game. In the police car it reads the direction arrow's target and drives onto it: a moving one it
+// rams, following its trail round the blocks while it is out of sight; a place it reaches by a route
+// through the streets. With no place left to drive to and enemies about, it taps the transform
+// button; on foot it walks up to the nearest enemy and punches. It closes the objective box after a
+// moment, as a reader would. Scenarios run it for a while ("autoplay"), and a window can hand it the
+// game.
 //
 //   BotDriver& bot = BotDriver::of(engine);
 //   bot.begin(engine, 90.0);
@@ -12,12 +15,14 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Service.h"
 #include "game/bot/CarPilot.h"
+#include "game/bot/RoutePlanner.h"
 
 namespace mp {
 
@@ -46,12 +51,21 @@ public:
     bool driving() const { return driving_; }
     // True when the attempt it plays has ended (completed or failed) or its time is up.
     bool finished(const Engine& engine) const;
-    // What it did last: "idle", "reading", "chasing", "backing", "walking", "attacking".
+    // What it did last: "idle", "reading", "chasing", "backing", "transforming", "walking",
+    // "attacking".
     const std::string& doing() const { return doing_; }
 
 private:
     void driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, float dt);
-    void walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot);
+    void walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot, float dt);
+    // The waypoint toward a target out of sight: its trail while it moves, else a planned route.
+    glm::vec3 waypointTo(Engine& engine, GameObject& car, const glm::vec3& target, float dt);
+    // Taps a shown button bound to type.op, as a finger would; false when none can be tapped.
+    bool tap(Engine& engine, const char* type, const char* op);
+    // A living enemy in the level, nearest to `from` (null: none).
+    static GameObject* nearestEnemy(Engine& engine, const glm::vec3& from);
+    void setStick(Engine& engine, glm::vec2 stick);
+    void setHold(Engine& engine, const char* hold, bool down);
     // Keeps the target's recent positions: the way it went is a way that can be driven.
     void recordTrail(const glm::vec3& targetPosition);
     // True when nothing static stands between the car and the point (a car's width either side).
@@ -61,6 +75,8 @@ private:
 
     bool driving_ = false;
     bool padTaken_ = false;
+    double since_ = 0.0;
+    double sceneStart_ = 0.0;  // game time when the current scene loaded
     double until_ = 0.0;
     float boxOpenFor_ = 0.0f;
     CarPilot pilot_;
@@ -68,6 +84,12 @@ private:
     glm::vec3 lastTargetPos_{0.0f};
     glm::vec3 targetVelocity_{0.0f};
     std::deque<glm::vec3> trail_;
+    RoutePlanner planner_;
+    std::vector<glm::vec3> route_;
+    glm::vec3 routeGoal_{0.0f};
+    float replanIn_ = 0.0f;
+    float transformWait_ = 0.0f;  // seconds until a tapped transformation has played out
+    bool attackHeld_ = false;
     std::string doing_ = "idle";
 };
 

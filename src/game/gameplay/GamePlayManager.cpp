@@ -349,6 +349,7 @@ void GamePlayManager::toggleComplatePanel(bool val) {
 // --- vehicle and robot ------------------------------------------------------------------------------
 
 void GamePlayManager::startTransforming() {
+    if (LevelManager* l = lm.get(); l && l->inIntroduction()) return;  // nothing to transform yet
     fadeIn(0.0f);
     if (!GameConstants::isRoboActive) {  // the robot is in use: it plays its transformation
         Animator* a = robot ? robot->getComponentInChildren<Animator>(true) : nullptr;

@@ -71,6 +71,7 @@ void LevelManager::loadLevel() {
     const int n = GameConstants::activeLevel;
     if (n < 1 || n > kLevels) return;
     show(entry(levels, "levels", n), true);
+    if (n <= 8) holdPlayerForIntroduction();
     switch (n) {
         case 1: show(level1TrafficToHide, false); break;
         case 4:
@@ -120,6 +121,7 @@ void LevelManager::startGame() {
             engine().log().error("LevelManager on " + transform().path() + ": no gameplay manager to start play with");
         }
         GameConstants::isRoboActive = true;
+        introduction_ = false;
     }
     switch (n) {
         case 1:
@@ -136,6 +138,17 @@ void LevelManager::startGame() {
         default: break;
     }
     placePlayer(n);
+}
+
+void LevelManager::holdPlayerForIntroduction() {
+    // The scene leaves the car ready to drive, as levels 9 and 10 want it; the others show their
+    // introduction first, and the start of play brings the car, its camera and controls back.
+    introduction_ = true;
+    GamePlayManager* m = gpm.get();
+    if (!m) return;
+    show(m->player, false);
+    show(m->mainCam, false);
+    show(m->carControls, false);
 }
 
 void LevelManager::placePlayer(int n) {

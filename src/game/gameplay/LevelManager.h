@@ -36,11 +36,18 @@ public:
     void awake() override;
     void start() override;
 
+    // True from the scene's start until the start of play in levels 1 to 8: the introduction runs,
+    // the vehicle and its controls are off and the player can neither drive nor transform.
+    bool inIntroduction() const { return introduction_; }
+
     static void bind(TypeBuilder<LevelManager>& t);
 
 private:
     ObjectRef entry(const std::vector<ObjectRef>& list, const char* listName, int level);
     void placePlayer(int level);
+    void holdPlayerForIntroduction();
+
+    bool introduction_ = false;
 };
 
 }  // namespace mp

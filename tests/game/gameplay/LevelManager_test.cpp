@@ -141,3 +141,37 @@ TEST_F(Levels, AShortListOfRootsIsReportedNotACrash) {
     EXPECT_TRUE(engine.log().hasPart("startingPoints has no entry for level 5"));
     EXPECT_TRUE(active(gpm().player));
 }
+
+// The scene leaves the car ready to drive (levels 9 and 10 start in it); in levels 1 to 8 the
+// introduction comes first, and neither driving nor transforming may cut it short.
+TEST_F(Levels, DuringAnIntroductionTheCarIsOffAndTransformingDoesNothing) {
+    scenes->scenes["GamePlay"] = [](Engine& e) {
+        buildGamePlay(e);
+        auto& m = *e.findObjectOfType<GamePlayManager>(true);
+        for (GameObject* go : {m.player.get(), m.mainCam.get(), m.carControls.get()}) go->setActive(true);
+    };
+    struct Case {
+        int level;
+        float startAt;
+    };
+    for (Case c : {Case{1, 4.2f}, Case{4, 7.2f}, Case{5, 0.2f}, Case{8, 0.2f}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        GameConstants::isRoboActive = false;  // a fresh run: the transformation would bring the car
+        startLevel(c.level);
+        auto& m = gpm();
+        EXPECT_TRUE(lm().inIntroduction());
+        EXPECT_FALSE(active(m.player) || active(m.mainCam) || active(m.carControls));
+        m.startTransforming();
+        seconds(c.startAt - 0.1f);
+        EXPECT_FALSE(active(m.player) || active(m.mainCam) || active(m.carControls) || active(m.robot));
+        seconds(0.2);
+        EXPECT_FALSE(lm().inIntroduction());
+        EXPECT_TRUE(active(m.player) && active(m.mainCam) && active(m.carControls));
+    }
+    for (int level : {9, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        startLevel(level);
+        EXPECT_FALSE(lm().inIntroduction());
+        EXPECT_TRUE(active(gpm().player) && active(gpm().mainCam) && active(gpm().carControls));
+    }
+}
