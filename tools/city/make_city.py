@@ -10,6 +10,9 @@ committed; run this again (python3 tools/city/make_city.py) only when the look o
                       corner pillars, parapets and roof furniture, and a landmark per district
   CityStreets.json    pavements, centre lines, zebra crossings, street lamps and trees
   CityEdges.json      the barriers round the city and the walls that keep the player inside
+  CityTraffic.json    traffic cars on loops round every other block, in the right-hand lanes, in
+                      one group per district (levels hide a group by its path)
+  CityPedestrians.json  people walking round the pavements of the same blocks
 """
 import json
 import os
@@ -193,6 +196,94 @@ def edges():
     return group("CityEdges", out)
 
 
+# --- traffic and people ----------------------------------------------------------------------------
+CAR_COLOURS = ["#d0a020", "#3a6fb0", "#b83a32", "#e8e8e8", "#2f7a4a", "#6b6f78", "#8a4fa0", "#d87a2a"]
+DISTRICTS = {(-1, -1): "SouthWest", (-1, 1): "NorthWest", (1, -1): "SouthEast", (1, 1): "NorthEast"}
+# Blocks left without a city loop: the one level 1's own traffic group circles, and those whose lanes
+# the robbers' getaway loop of level 1 drives (the outer lanes of the square from 0 to 120).
+NO_LOOP_CELLS = {(90.0, -30.0), (150.0, 30.0), (30.0, 150.0), (-30.0, 90.0)}
+LANE = 3.0     # m from a road's centre line to the middle of its right-hand lane
+CORNER = 8.0   # m cut off each corner, so cars turn on a diagonal instead of on the spot
+
+
+def loop_cells():
+    """Every other block, like the black squares of a board: each road then carries traffic one
+    way only next to a loop, and loops never share a lane."""
+    for ix, cx in enumerate(CELLS):
+        for iz, cz in enumerate(CELLS):
+            if (ix + iz) % 2 == 0 and (cx, cz) not in NO_LOOP_CELLS:
+                yield ix, iz, cx, cz
+
+
+def block_loop(cx, cz):
+    """Clockwise seen from above, in the lanes next to the block: north up its west side, east
+    along its north side, south down its east side and west along its south side."""
+    h = ROAD_STEP / 2 - LANE  # from the block's centre to the middle of the lane: 27 m
+    c = CORNER
+    pts = [(-h + c, -h), (-h, -h + c), (-h, h - c), (-h + c, h), (h - c, h), (h, h - c), (h, -h + c), (h - c, -h)]
+    return [[r(cx + x), 0, r(cz + z)] for x, z in pts]
+
+
+def loop_length(pts):
+    total = 0.0
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        total += ((a[0] - b[0]) ** 2 + (a[2] - b[2]) ** 2) ** 0.5
+    return total
+
+
+def traffic():
+    groups = {name: [] for name in DISTRICTS.values()}
+    k = 0
+    for ix, iz, cx, cz in loop_cells():
+        pts = block_loop(cx, cz)
+        district = DISTRICTS[(1 if cx > 0 else -1, 1 if cz > 0 else -1)]
+        for j, share in enumerate([0.0, 0.5]):
+            car = {"prefab": "TrafficCar", "name": f"Car{ix}{iz}{'AB'[j]}", "position": pts[0],
+                   "components": [{"type": "SplineMover", "points": pts, "closed": True,
+                                   "startDistance": r(share * loop_length(pts))}],
+                   "overrides": {"Body": {"components": [
+                       {"type": "MeshRenderer", "materials": [CAR_COLOURS[k % len(CAR_COLOURS)]]}]}}}
+            groups[district].append(car)
+            k += 1
+    return group("CityTraffic", [group(name, cars) for name, cars in groups.items()])
+
+
+SHIRTS = ["#c0392b", "#2e86c1", "#27ae60", "#f1c40f", "#8e44ad", "#e67e22", "#ecf0f1", "#34495e"]
+SKIN = ["#f0c8a0", "#c68c5a", "#8d5524", "#e0ac69"]
+
+
+def person(name, at, shirt, skin, path):
+    """A walker: legs, body, arms and head round a MyWayPoint that walks the path's points."""
+    parts = [
+        box("LegL", (-0.12, 0.45, 0), (0.18, 0.9, 0.2), "#2c3e50"),
+        box("LegR", (0.12, 0.45, 0), (0.18, 0.9, 0.2), "#2c3e50"),
+        box("Body", (0, 1.2, 0), (0.5, 0.65, 0.28), shirt),
+        box("Head", (0, 1.7, 0), (0.3, 0.3, 0.3), skin, mesh="sphere"),
+    ]
+    o = group(name, parts)
+    o["position"] = at
+    o["components"] = [{"type": "MyWayPoint", "path": path, "speed": 1.4, "minDistance": 0.4, "reverse": True}]
+    return o
+
+
+def pedestrians():
+    walks = []
+    k = 0
+    for ix, iz, cx, cz in loop_cells():
+        h = (ROAD_STEP - ROAD_WIDTH) / 2 - 1.8  # the middle of the pavement between kerb and trees
+        corners = [(-h, -h), (-h, h), (h, h), (h, -h)]
+        name = f"Walk{ix}_{iz}"
+        pts = [{"name": f"P{i}", "position": [r(cx + x), 0, r(cz + z)]} for i, (x, z) in enumerate(corners)]
+        people = []
+        for j, start in enumerate([0, 2]):
+            x, z = corners[start]
+            people.append(person(f"Person{j}", [r(cx + x), 0, r(cz + z)], SHIRTS[k % len(SHIRTS)],
+                                 SKIN[k % len(SKIN)], f"./{name}/Path"))
+            k += 1
+        walks.append(group(name, [group("Path", pts)] + people))
+    return group("CityPedestrians", walks)
+
+
 def write(name, obj, comment):
     path = os.path.join(PREFABS, name + ".json")
     with open(path, "w") as f:
@@ -213,6 +304,13 @@ def main():
     write("CityEdges", edges(),
           "The edge of the world, written by tools/city/make_city.py: barriers round the outer roads and\n"
           "invisible walls behind them.")
+    write("CityTraffic", traffic(),
+          "Traffic round every other block of the city, written by tools/city/make_city.py: two cars a\n"
+          "loop in the right-hand lanes, one group per district (SouthWest, NorthWest, SouthEast,\n"
+          "NorthEast), so a level can hide the group in its way.")
+    write("CityPedestrians", pedestrians(),
+          "People walking round the pavements of the blocks that have traffic, written by\n"
+          "tools/city/make_city.py.")
 
 
 if __name__ == "__main__":
