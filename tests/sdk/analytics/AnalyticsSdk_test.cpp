@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ struct AnalyticsDir : ::testing::Test {
     void SetUp() override {
         log.setEcho(false);
         dir = fs::temp_directory_path() /
-              ("mp-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("mp-analytics-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
