@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/UISystem.h"
 
 namespace mp {
@@ -137,13 +139,32 @@ bool WindowRunner::step(float dt) {
     return !engine_.quitRequested();
 }
 
+double WindowRunner::framePeriod() const {
+    // A cap from the settings wins; otherwise the display's own refresh. Where the display does not
+    // say (a virtual X server, offscreen), 60 a second.
+    float cap = 0.0f;
+    if (auto* settings = engine_.service<Settings>()) cap = settings->getFloat("graphics.maxFramesPerSecond", 0.0f);
+    if (cap > 0.0f) return 1.0 / std::clamp(double(cap), 1.0, 1000.0);
+    SDL_DisplayMode mode{};
+    SDL_Window* w = window_.sdlWindow();
+    if (w && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0) return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
 int WindowRunner::run(long maxFrames) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    // vsync paces a real display; where it does nothing (a virtual X server, offscreen, a driver
-    // that ignores it) the loop would spin as fast as it can, so frames never start closer than
-    // 1/60 s apart. Behind that pace, the next frame starts at once.
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    // Frames follow the display's refresh (or the settings' cap). With vsync the swap itself waits
+    // for the display, so the loop wakes a little early and lets the swap meet the refresh; where
+    // vsync does nothing (a virtual X server, offscreen, a driver that ignores it) the sleep alone
+    // keeps the loop from spinning. Behind that pace, the next frame starts at once.
+    const double seconds = framePeriod();
+    const bool vsync = !session_.options().offscreen && SDL_GL_GetSwapInterval() != 0;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto early = vsync ? std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(1500))
+                             : Clock::duration::zero();
+    engine_.log().info("Window: frames paced to " + std::to_string(int(std::lround(1.0 / seconds))) + " a second" +
+                       (vsync ? " (vsync)" : ""));
     auto next = last + period;
     float dt = GameSession::kFrameSeconds;
     bool quitPushed = false;
@@ -155,7 +176,7 @@ int WindowRunner::run(long maxFrames) {
             SDL_PushEvent(&quit);
             quitPushed = true;
         }
-        if (Clock::now() < next) std::this_thread::sleep_until(next);
+        if (Clock::now() < next - early) std::this_thread::sleep_until(next - early);
         next = std::max(next + period, Clock::now());
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - last).count();

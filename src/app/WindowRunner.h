@@ -36,11 +36,15 @@ public:
     void present();
 
     // Frames until the window closes or the engine asks to quit, timed by the real clock and paced
-    // to 60 a second; then the session's quit path runs (the store flushes) and the window closes.
+    // to framePeriod(); then the session's quit path runs (the store flushes) and the window closes.
     // With maxFrames > 0 (--frames N) the runner closes its
     // own window after that many frames, through SDL's quit event as a user would; the smoke test
     // uses that. Returns the exit code.
     int run(long maxFrames = 0);
+
+    // Seconds between frame starts: 1 / the settings' graphics.maxFramesPerSecond when above 0, else
+    // the display's refresh (60 a second where the display gives none).
+    double framePeriod() const;
 
     Renderer* renderer() const { return renderer_; }
     Window& window() { return window_; }

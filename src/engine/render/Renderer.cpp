@@ -66,8 +66,8 @@ void setInstanceAttributes(size_t byteOffset) {
 }  // namespace
 
 struct Renderer::Impl {
-    ShaderProgram mesh, sky, shadow;
-    GpuMesh skyGrid;
+    ShaderProgram mesh, sky, sun, shadow;
+    GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
@@ -84,7 +84,8 @@ struct Renderer::Impl {
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
         release(shadowQuad);
-        release(skyGrid);
+        release(skyDome);
+        release(sunFan);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     }
     static void release(GpuMesh& m) {
@@ -118,19 +119,8 @@ struct Renderer::Impl {
         return g;
     }
 
-    // Screen corners of the sky's grid, in NDC. Fine enough that the horizon and the sun's glow,
-    // blended between corners, look smooth.
-    GpuMesh makeSkyGrid() {
-        constexpr int kCols = 32, kRows = 24;
-        std::vector<glm::vec2> corners;
-        std::vector<std::uint32_t> idx;
-        for (int r = 0; r <= kRows; ++r)
-            for (int c = 0; c <= kCols; ++c) corners.push_back({-1.0f + 2.0f * c / kCols, -1.0f + 2.0f * r / kRows});
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) {
-                std::uint32_t i = r * (kCols + 1) + c;
-                idx.insert(idx.end(), {i, i + 1, i + kCols + 2, i, i + kCols + 2, i + kCols + 1});
-            }
+    // A mesh of bare directions (the sky's dome and the sun's fan): attribute 0 only.
+    static GpuMesh makeDirections(const std::vector<glm::vec3>& dirs, const std::vector<std::uint32_t>& idx) {
         GpuMesh g;
         g.subMeshes.push_back({0, static_cast<int>(idx.size())});
         glGenVertexArrays(1, &g.vao);
@@ -140,11 +130,58 @@ struct Renderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(std::uint32_t), idx.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, corners.size() * sizeof(glm::vec2), corners.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, dirs.size() * sizeof(glm::vec3), dirs.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
         glBindVertexArray(0);
         return g;
+    }
+
+    // Rings of directions at the given angles from an axis (+y for the dome, +z for the sun's fan),
+    // each of `segments` points; a ring at angle 0 is one point. Bands of triangles join them.
+    static GpuMesh makeRings(const std::vector<float>& degreesFromAxis, int segments, bool aroundY) {
+        std::vector<glm::vec3> dirs;
+        std::vector<std::uint32_t> idx;
+        std::vector<std::uint32_t> start;
+        for (float deg : degreesFromAxis) {
+            start.push_back(static_cast<std::uint32_t>(dirs.size()));
+            const float t = glm::radians(deg);
+            const int n = deg <= 0.0f ? 1 : segments;
+            for (int i = 0; i < n; ++i) {
+                const float a = 2.0f * glm::pi<float>() * float(i) / float(segments);
+                glm::vec3 d(std::sin(t) * std::cos(a), std::sin(t) * std::sin(a), std::cos(t));
+                dirs.push_back(aroundY ? glm::vec3(d.x, d.z, d.y) : d);
+            }
+        }
+        for (size_t r = 0; r + 1 < degreesFromAxis.size(); ++r) {
+            const bool pole = degreesFromAxis[r] <= 0.0f;
+            for (int i = 0; i < segments; ++i) {
+                const std::uint32_t j = (i + 1) % segments;
+                const std::uint32_t a0 = start[r] + (pole ? 0 : i), a1 = start[r] + (pole ? 0 : j);
+                const std::uint32_t b0 = start[r + 1] + i, b1 = start[r + 1] + j;
+                idx.insert(idx.end(), {a0, b0, b1});
+                if (!pole) idx.insert(idx.end(), {a0, b1, a1});
+            }
+        }
+        return makeDirections(dirs, idx);
+    }
+
+    // The dome runs from the zenith down to 24 degrees below the horizon, where the sky has turned
+    // into the ground colour the frame was cleared to. Its rings are 2.5 degrees apart across
+    // the horizon, with none on it: one there would draw the gradient's sharp turn as a bright line.
+    static GpuMesh makeSkyDome() {
+        return makeRings({0, 11, 22, 33, 43, 52, 60, 67, 73, 78, 82, 85.5f, 88.75f, 91.25f, 94, 97.5f, 102, 107, 114},
+                         48, true);
+    }
+    static constexpr float kSunFanDegrees = 25.0f;
+    static GpuMesh makeSunFan() {
+        return makeRings({0, 1.5f, 3, 4.5f, 6, 8, 10, 12.5f, 15, 18, 21, kSunFanDegrees}, 32, false);
+    }
+    // The sun's glow at the rim of its fan: the dome draws the glow up to this, the fan adds the rest.
+    static float glowCap() {
+        const float c = std::cos(glm::radians(kSunFanDegrees));
+        const float s8 = std::pow(c, 8.0f);
+        return s8 * s8 * s8 * s8 * 0.35f + s8 * 0.12f;
     }
 
     const GpuMesh& meshNamed(Log& log, const std::string& name) {
@@ -205,9 +242,11 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
     : impl_(std::make_unique<Impl>()), log_(log), window_(window), glContext_(glContext) {
     bool built = impl_->mesh.build(log, "mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
                  impl_->sky.build(log, "sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+                 impl_->sun.build(log, "sun", shaders::kSunVertex, shaders::kSkyFragment) &&
                  impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     if (!built) return;
-    impl_->skyGrid = impl_->makeSkyGrid();
+    impl_->skyDome = Impl::makeSkyDome();
+    impl_->sunFan = Impl::makeSunFan();
     glGenBuffers(1, &impl_->instanceVbo);
     impl_->shadowQuad = impl_->makeGpu(MeshFactory::plane());
     if (window_) {
@@ -231,7 +270,7 @@ void Renderer::releaseContext() {
 }
 
 bool Renderer::ok() const {
-    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->shadow.ok();
+    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->sun.ok() && impl_->shadow.ok();
 }
 
 void Renderer::setViewport(int width, int height) {
@@ -287,7 +326,10 @@ void Renderer::render(Engine& engine) {
     glm::mat4 viewProj = proj * view;
     glm::vec3 camPos = camera->transform().position();
 
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Below the sky's dome the sky is the ground colour: a clear gives it for nothing.
+    glm::vec4 below = settings->groundColor;
+    glClearColor(below.r, below.g, below.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Gather the visible renderers into batches.
     for (auto* group : {&im.opaque, &im.transparent})
@@ -393,16 +435,43 @@ void Renderer::render(Engine& engine) {
     // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    im.sky.use();
-    glUniformMatrix4fv(im.sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
-    glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
-    glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
-    glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(-lightDir));
-    glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(glm::vec3(light->color) * light->intensity));
-    glBindVertexArray(im.skyGrid.vao);
-    glDrawElements(GL_TRIANGLES, im.skyGrid.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_CLAMP);
+    {
+        const glm::mat4 viewRotProj = proj * glm::mat4(glm::mat3(view));
+        const glm::vec3 sunDir = -lightDir;
+        const glm::vec3 sunColor = glm::vec3(light->color) * light->intensity;
+        const float cap = Impl::glowCap();
+        im.sky.use();
+        glUniformMatrix4fv(im.sky.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
+        glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
+        glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
+        glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
+        glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+        glUniform1f(im.sky.uniform("uGlowCap"), cap);
+        glBindVertexArray(im.skyDome.vao);
+        glDrawElements(GL_TRIANGLES, im.skyDome.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        if (sunDir.y > -0.45f) {  // the fan reaches 25 degrees from the sun
+            glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), sunDir);
+            side = glm::dot(side, side) > 1e-6f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+            const glm::mat3 basis(side, glm::cross(sunDir, side), sunDir);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glDepthMask(GL_FALSE);
+            im.sun.use();
+            glUniformMatrix4fv(im.sun.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
+            glUniformMatrix3fv(im.sun.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
+            glUniform3fv(im.sun.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+            glUniform1f(im.sun.uniform("uGlowCap"), cap);
+            glBindVertexArray(im.sunFan.vao);
+            glDrawElements(GL_TRIANGLES, im.sunFan.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
+    glDisable(GL_DEPTH_CLAMP);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
 

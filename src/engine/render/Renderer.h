@@ -1,5 +1,5 @@
 #pragma once
-// Draws the world each frame with OpenGL 3.3: the sky gradient, every mesh renderer seen by the
+// Draws the world each frame with OpenGL 3.3: the sky dome, every mesh renderer seen by the
 // current camera (instanced by mesh), blob shadows and fog. Exists only when a window does.
 //
 // Order within a frame's render step: this service draws the world at kWorldOrder; overlays (the UI

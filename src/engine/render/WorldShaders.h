@@ -1,5 +1,5 @@
 #pragma once
-// GLSL sources of the world's three programs. Kept cheap for a software rasteriser (llvmpipe on two
+// GLSL sources of the world's programs. Kept cheap for a software rasteriser (llvmpipe on two
 // cores must draw a city at 60 fps): one directional light, a sky/ground ambient and a faint rim.
 namespace mp::shaders {
 
@@ -57,34 +57,36 @@ void main() {
 }
 )";
 
-// The sky: a grid over the whole screen at the far plane, drawn after the opaque world so only the
-// pixels nothing covers are filled. The colour is worked out at the grid's corners and blended
-// between them, which keeps the per-pixel cost to almost nothing: a gradient from the ground through
-// the horizon to the zenith, with a soft glow around the sun.
+// The sky: a dome of directions round the camera at the far plane, drawn after the opaque world so
+// only the pixels nothing covers are filled. Its rings crowd round the horizon, where the gradient
+// turns fastest, and stop where the sky below the horizon has become the ground colour: the frame is
+// cleared to that colour, so looking down costs no sky at all. The colour is worked out at the
+// dome's corners and blended between them: a gradient from the ground through the horizon to the
+// zenith, and the wide tail of the sun's glow. Its bright core comes from a small fan of its own
+// (kSunVertex), added over the dome.
 inline const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec2 aNdc;
-uniform mat4 uInvViewProj;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewRotProj;  // projection times the view's rotation
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;   // towards the sun
 uniform vec3 uSunColor;
+uniform float uGlowCap; // the glow at the rim of the sun's fan; the fan adds what is above it
 out vec3 vColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(aNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(aNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = aDir;
     vec3 c;
     if (d.y >= 0.0) {
         c = mix(uHorizon, uTop, sqrt(d.y));
         float sun = max(dot(d, uSunDir), 0.0);
         float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-        c += uSunColor * (s16 * s16 * 0.35 + s8 * 0.12);
+        c += uSunColor * min(s16 * s16 * 0.35 + s8 * 0.12, uGlowCap);
     } else {
         c = mix(uHorizon, uGround, smoothstep(0.0, 0.4, -d.y));
     }
     vColor = c;
-    gl_Position = vec4(aNdc, 1.0, 1.0);
+    gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;  // at the far plane (depth clamp keeps it)
 }
 )";
 
@@ -92,6 +94,25 @@ inline const char* kSkyFragment = R"(#version 330 core
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// The core of the sun's glow: a fan of rings round the sun, added over the sky with the glow above
+// the dome's cap, so the two meet without a seam and only the pixels near the sun are blended.
+inline const char* kSunVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDir;  // +z towards the sun
+uniform mat4 uViewRotProj;
+uniform mat3 uSunBasis;             // the fan's frame: its z is the way to the sun
+uniform vec3 uSunColor;
+uniform float uGlowCap;
+out vec3 vColor;
+void main() {
+    vec3 d = uSunBasis * aDir;
+    float sun = max(aDir.z, 0.0);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float above = smoothstep(-0.02, 0.02, d.y);  // the glow stops at the horizon, as on the dome
+    vColor = uSunColor * max(s16 * s16 * 0.35 + s8 * 0.12 - uGlowCap, 0.0) * above;
+    gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
+}
 )";
 
 // Blob shadows: unit quads on the ground, darkest in the middle, gone at the rim.
