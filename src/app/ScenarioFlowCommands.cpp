@@ -60,7 +60,7 @@ std::string runCall(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
     resolveOperation(line.arg(0), m);
     std::string why;
-    Component* c = theLiveComponent(ctx.engine(), m.typeName, why);
+    Component* c = targetComponent(ctx.engine(), m, why);
     if (!c) return why;
     const std::string* arg = line.args.size() > 1 ? &line.arg(1) : nullptr;
     return callByName(*c, m.memberName, arg);

@@ -16,6 +16,8 @@ std::string checkPress(const ScenarioLine& line) {
     ScenarioMember m;
     std::string why = resolveOperation(line.arg(0), m);
     if (!why.empty()) return why;
+    if (!m.objectPath.empty())
+        return "press finds its button by what the button is bound to; give <Type>.<operation> without @path";
     if (m.op->arg == ArgKind::None && line.args.size() > 1) return line.arg(0) + " takes no argument";
     if (m.op->arg != ArgKind::None && line.args.size() > 1 && !parseArg(m.op->arg, line.arg(1)))
         return "'" + line.arg(1) + "' is not a valid " + std::string(argKindName(m.op->arg));

@@ -1,6 +1,7 @@
 // Scenario expectations about the display's progress ring and the analytics events:
 //   expect fill <Type>.<field> <value>    the fill amount of the Image on the referenced object
 //   expect analytics "<event>"            this run's analytics SDK took an event of that canonical form
+//   expect position <path> <x> <y> <z> <d>  the object at that path stands within d of (x, y, z), in world space
 #include <cmath>
 #include <cstdio>
 
@@ -50,6 +51,31 @@ std::string runFill(ScenarioContext& ctx, const ScenarioLine& line) {
     return buf;
 }
 
+// --- expect position <path> <x> <y> <z> <d> --------------------------------------------------
+std::string checkPosition(const ScenarioLine& line) {
+    const std::string& path = line.arg(0);
+    if (path.size() < 2 || path[0] != '/') return "'" + path + "' is not an object path (/Root/Child)";
+    for (size_t i = 1; i < 5; ++i)
+        if (!parseScalar(FieldKind::Float, line.arg(i))) return "'" + line.arg(i) + "' is not a number";
+    if (std::get<float>(*parseScalar(FieldKind::Float, line.arg(4))) < 0.0f)
+        return "the tolerance '" + line.arg(4) + "' is below 0";
+    return {};
+}
+
+std::string runPosition(ScenarioContext& ctx, const ScenarioLine& line) {
+    GameObject* go = ctx.engine().findByPath(line.arg(0));
+    if (!go) return "no object at " + line.arg(0) + " in scene \"" + ctx.engine().activeSceneName() + "\"";
+    glm::vec3 want;
+    for (int i = 0; i < 3; ++i) want[i] = std::get<float>(*parseScalar(FieldKind::Float, line.arg(1 + i)));
+    const float tolerance = std::get<float>(*parseScalar(FieldKind::Float, line.arg(4)));
+    const glm::vec3 at = go->transform().position();
+    const float off = glm::length(at - want);
+    if (off <= tolerance) return {};
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "it is at %.3f %.3f %.3f, %.3f away", at.x, at.y, at.z, off);
+    return buf;
+}
+
 std::string runAnalytics(ScenarioContext& ctx, const ScenarioLine& line) {
     return AnalyticsReport::expect(ctx.engine().service<AnalyticsSdk>(), line.arg(0));
 }
@@ -59,6 +85,7 @@ std::string runAnalytics(ScenarioContext& ctx, const ScenarioLine& line) {
 void addMoreExpectCommands(ScenarioCommandTable& table) {
     table.add({"expect fill", 2, 2, checkFill, runFill});
     table.add({"expect analytics", 1, 1, nullptr, runAnalytics});
+    table.add({"expect position", 5, 5, checkPosition, runPosition});
 }
 
 }  // namespace mp

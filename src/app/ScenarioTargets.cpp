@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <cmath>
-
 #include "engine/core/Engine.h"
 
 namespace mp {
@@ -13,14 +11,31 @@ namespace mp {
 namespace {
 constexpr float kFloatTolerance = 0.001f;
 
+// "Type.member" or "Type@/Path/To/Object.member"; in the second form the member follows the last dot.
 std::string split(const std::string& text, ScenarioMember& out, const char* what) {
-    auto dot = text.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
-        return "'" + text + "' is not <Type>." + what;
-    out.typeName = text.substr(0, dot);
+    const std::string form = std::string("<Type>.") + what + " or <Type>@/<object path>." + what;
+    auto at = text.find('@');
+    size_t dot;
+    if (at == std::string::npos) {
+        dot = text.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
+            return "'" + text + "' is not " + form;
+        out.typeName = text.substr(0, dot);
+        out.objectPath.clear();
+    } else {
+        dot = text.rfind('.');
+        if (at == 0 || dot == std::string::npos || dot < at || dot + 1 == text.size())
+            return "'" + text + "' is not " + form;
+        out.typeName = text.substr(0, at);
+        out.objectPath = text.substr(at + 1, dot - at - 1);
+        if (out.objectPath.size() < 2 || out.objectPath[0] != '/' || out.objectPath.back() == '/')
+            return "'" + out.objectPath + "' is not an object path (it starts with / and names an object: /Root/Child)";
+    }
     out.memberName = text.substr(dot + 1);
     out.type = TypeRegistry::global().find(out.typeName);
     if (!out.type) return "unknown type '" + out.typeName + "'";
+    if (!out.objectPath.empty() && out.type->isStatic)
+        return out.typeName + " is a static record; it lives on no object, so drop the @" + out.objectPath;
     return {};
 }
 }  // namespace
@@ -55,11 +70,31 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
     return nullptr;
 }
 
+Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error) {
+    if (m.objectPath.empty()) return theLiveComponent(engine, m.typeName, error);
+    GameObject* go = engine.findByPath(m.objectPath);
+    if (!go) {
+        error = "no object at " + m.objectPath + " in scene \"" + engine.activeSceneName() + "\"";
+        return nullptr;
+    }
+    std::vector<Component*> found;
+    for (Component* c : engine.findComponentsByTypeName(m.typeName, true))
+        if (&c->gameObject() == go) found.push_back(c);
+    if (found.size() == 1) return found[0];
+    if (found.empty()) {
+        error = m.objectPath + " has no " + m.typeName + " component";
+        return nullptr;
+    }
+    error = m.objectPath + " has " + std::to_string(found.size()) + " " + m.typeName +
+            " components, so which one is meant is unclear";
+    return nullptr;
+}
+
 std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
     Component* c = nullptr;
     if (!m.type->isStatic) {
         std::string error;
-        c = theLiveComponent(engine, m.typeName, error);
+        c = targetComponent(engine, m, error);
         if (!c) return error;
     }
     out = m.field->get(c);
@@ -70,7 +105,7 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
     Component* c = nullptr;
     if (!m.type->isStatic) {
         std::string error;
-        c = theLiveComponent(engine, m.typeName, error);
+        c = targetComponent(engine, m, error);
         if (!c) return error;
     }
     if (!m.field->set(c, v)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);

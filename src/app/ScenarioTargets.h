@@ -2,6 +2,10 @@
 // How scenario lines reach the game by name: "Type.field" and "Type.operation" resolved through
 // the type registry, "the one live component of a type", and reading, writing and comparing field
 // values. Static records (GameConstants) have fields and no instances.
+//
+// "Type@/Object/Path.member" picks one component among several: the component of that type (or a
+// type derived from it) on the object at that path, active or not. A level holding many
+// destination points or traffic cars is addressed this way: DestinationPoint@/GamePlay/Level2/Finish.Complete
 #include <string>
 
 #include "engine/reflect/TypeRegistry.h"
@@ -15,6 +19,7 @@ struct ScenarioMember {
     const FieldInfo* field = nullptr;  // for field forms
     const OpInfo* op = nullptr;        // for operation forms
     std::string typeName, memberName;
+    std::string objectPath;  // "/Root/Child" when the line gave Type@path, else empty
 };
 
 // Parse-time lookups: an empty answer on success, else what is wrong with the name.
@@ -24,6 +29,9 @@ std::string resolveOperation(const std::string& text, ScenarioMember& out);
 // The one live (not destroyed) component of the type. When several exist, the single one that is
 // active and enabled is taken; otherwise the answer names the type and how many were found.
 Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error);
+
+// The component a line means: the one on objectPath when given, else the one live component.
+Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error);
 
 // Reads a field of the one live component (or of the static record). Empty answer on success.
 std::string readField(Engine& engine, const ScenarioMember& m, Value& out);

@@ -52,6 +52,9 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_paused_wait.scn", 1, 5, "time scale is 0"},
         {"failing_ambiguous_call.scn", 1, 3, "2 live SandboxVolley"},
         {"failing_missing_scene.scn", 1, 1, "could not be loaded"},
+        {"failing_no_object_at_path.scn", 1, 4, "no object at /Middle"},
+        {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
+        {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
         {"no_such_file.scn", 2, 0, "cannot read the file"},
     };
     for (const auto& c : cases) {
