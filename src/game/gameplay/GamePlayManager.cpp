@@ -127,6 +127,9 @@ void GamePlayManager::start() {
     GameConstants::enemyDeadCount = 0;
     GameConstants::hitCount = 0;
     GameConstants::lastEnemyCheck = false;
+    // A new attempt starts unpaused: a restart from the pause panel leaves the flag up, and the
+    // resume that would have lowered it lapsed with the old scene.
+    GameConstants::pauseCheck = false;
     if (GameConstants::activeLevel == 8) show(nextBtn, false);
     setTimeScale(1.0f);
     NuvoAdHandler::hideMREC(engine());

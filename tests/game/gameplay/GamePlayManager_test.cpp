@@ -28,8 +28,9 @@ TEST_F(Manager, SceneStartResetsTheAttemptAndReportsTheStart) {
                  GameConstants::thirdObjectiveCleared || GameConstants::isAlert || GameConstants::lastEnemyCheck);
     EXPECT_EQ(GameConstants::enemyDeadCount, 0);
     EXPECT_EQ(GameConstants::hitCount, 0);
+    EXPECT_FALSE(GameConstants::pauseCheck) << "a new attempt starts unpaused, even after a restart from the pause panel";
     // What lasts for the whole run keeps its value.
-    EXPECT_TRUE(GameConstants::isRoboActive && GameConstants::pauseCheck && GameConstants::entryCheck);
+    EXPECT_TRUE(GameConstants::isRoboActive && GameConstants::entryCheck);
     EXPECT_EQ(engine.time().timeScale, 1.0f);
     EXPECT_EQ(ads.count("hideBigBanner"), 1u);
     EXPECT_TRUE(analytics->has("progression start LevelStart Level 3"));

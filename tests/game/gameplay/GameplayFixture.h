@@ -162,9 +162,10 @@ struct GameplayFixture : EngineFixture, ::testing::Test {
         boxAnim.parameters = {"complete"};
         m.dialogScript = &d;
 
-        GameObject& timerObj = make(e, "Timer", m.mainCanvas.get());
+        // As in the scene: the countdown sits off the display, its label on it.
+        GameObject& timerObj = make(e, "Timer", &root);
         auto& t = timerObj.addComponent<Timer>();
-        t.text = &timerObj.addComponent<Text>();
+        t.text = &make(e, "TimerText", m.mainCanvas.get()).addComponent<Text>();
         m.time = &t;
         m.lm = &lmc;
 
