@@ -171,7 +171,9 @@ void BotDriver::beginFrame(Engine& engine) {
     }
     GameObject* car = gpm->player.get();
     GameObject* robot = gpm->robot.get();
-    if (live(car) && GameConstants::isRoboActive) {
+    // isRoboActive names the car in use; levels 9 and 10 leave it as the last level had it, so the
+    // car shown with no robot about is the one to drive too.
+    if (live(car) && (GameConstants::isRoboActive || !live(robot))) {
         driveCar(engine, *gpm, *car, dt);
     } else if (live(robot)) {
         walkRobot(engine, *gpm, *robot, dt);
