@@ -20,12 +20,13 @@ void AudioSource::play() {
     AudioSystem* audio = system();
     if (!audio) return;
     stop();
-    if (!audio->clips().has(clip)) {
+    if (!AudioClips::known(clip)) {
         engine().log().error("Audio: " + transform().path() + " has no clip named '" + clip + "'");
         return;
     }
     appliedVolume_ = heardVolume();
-    voice_ = audio->play(engine(), clip, appliedVolume_, loop);
+    appliedPitch_ = pitch;
+    voice_ = audio->play(engine(), clip, appliedVolume_, loop, pitch);
 }
 
 void AudioSource::stop() {
@@ -36,7 +37,7 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(const std::string& clipName) {
     AudioSystem* audio = system();
     if (!audio) return;
-    if (!audio->clips().has(clipName)) {
+    if (!AudioClips::known(clipName)) {
         engine().log().error("Audio: " + transform().path() + " has no clip named '" + clipName + "'");
         return;
     }
@@ -62,6 +63,10 @@ void AudioSource::update() {
         appliedVolume_ = v;
         if (AudioSystem* audio = system()) audio->setVolume(voice_, v);
     }
+    if (pitch != appliedPitch_) {
+        appliedPitch_ = pitch;
+        if (AudioSystem* audio = system()) audio->setPitch(voice_, pitch);
+    }
 }
 
 void AudioSource::bind(TypeBuilder<AudioSource>& t) {
@@ -70,6 +75,7 @@ void AudioSource::bind(TypeBuilder<AudioSource>& t) {
     t.field("volume", &AudioSource::volume);
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("mute", &AudioSource::mute);
+    t.field("pitch", &AudioSource::pitch);
     t.op("play", &AudioSource::play);
     t.op("stop", &AudioSource::stop);
 }

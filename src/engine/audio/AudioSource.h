@@ -1,6 +1,7 @@
 #pragma once
 // Plays one of the game's generated clips ("click", "crash", "siren", "explosion", "engine",
-// "music") from its object. Without a sound device it keeps the same playing state, silently.
+// "music", "transform", "punch", "footstep", "thud") from its object. Without a sound device it
+// keeps the same playing state, silently.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@ public:
     float volume = 1.0f;  // 0..1
     bool playOnAwake = false;
     bool mute = false;
+    float pitch = 1.0f;  // playback speed (the engine hum follows the car's speed); 0.25..4
 
     void play();
     void stop();
@@ -35,6 +37,7 @@ private:
     float heardVolume() const;
     int voice_ = -1;
     float appliedVolume_ = -1.0f;
+    float appliedPitch_ = 1.0f;
 };
 
 }  // namespace mp

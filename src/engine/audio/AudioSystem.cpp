@@ -1,38 +1,67 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
+#include "engine/store/Store.h"
 
 namespace mp {
 
 namespace {
-constexpr int kChannels = 32;
 constexpr int kRate = 44100;
 
-// Held to 0..1 before the conversion: a float beyond int's range, or NaN, has no int to become.
-int mixVolume(float v) { return v > 0.0f ? int(std::min(v, 1.0f) * MIX_MAX_VOLUME + 0.5f) : 0; }
+// Scoped lock of the device, so the audio thread never sees a voice half changed.
+struct DeviceLock {
+    SDL_AudioDeviceID id;
+    explicit DeviceLock(SDL_AudioDeviceID d) : id(d) {
+        if (id) SDL_LockAudioDevice(id);
+    }
+    ~DeviceLock() {
+        if (id) SDL_UnlockAudioDevice(id);
+    }
+};
+
+float percent(const Store* store, const char* key) {
+    if (!store) return 1.0f;
+    return float(std::clamp(store->getInt(key, 100), 0, 100)) / 100.0f;
+}
 }  // namespace
 
-AudioSystem::AudioSystem() : clips_(std::make_unique<AudioClips>(kRate)) {}
+AudioSystem::AudioSystem() = default;
 
 AudioSystem::~AudioSystem() { closeDevice(); }
+
+void AudioSystem::feed(void* self, unsigned char* stream, int bytes) {
+    auto* me = static_cast<AudioSystem*>(self);
+    const int channels = me->mixer_->channels();
+    me->mixer_->mix(reinterpret_cast<short*>(stream), bytes / int(sizeof(short)) / channels);
+}
 
 bool AudioSystem::openDevice(Log& log) {
     if (open_) return true;
     std::string error;
+    SDL_AudioSpec have{};
     auto tryOpen = [&]() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
         }
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
-            error = Mix_GetError();
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &AudioSystem::feed;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (device_ == 0) {
+            error = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -53,70 +82,45 @@ bool AudioSystem::openDevice(Log& log) {
     open_ = true;
     const char* drv = SDL_GetCurrentAudioDriver();
     driver_ = drv ? drv : "";
-    Mix_AllocateChannels(kChannels);
-    channelOwner_.assign(kChannels, -1);
 
-    int freq = kRate, channels = 2;
-    Uint16 format = AUDIO_S16SYS;
-    Mix_QuerySpec(&freq, &format, &channels);
-    if (freq != clips_->rate()) clips_ = std::make_unique<AudioClips>(freq);
-    channels = std::max(1, channels);
-    for (const std::string& name : AudioClips::names()) {
-        const auto& mono = clips_->samples(name);
-        std::vector<short> pcm(mono.size() * size_t(channels));
-        for (size_t i = 0; i < mono.size(); ++i)
-            for (int c = 0; c < channels; ++c) pcm[i * size_t(channels) + size_t(c)] = mono[i];
-        pcm_.push_back(std::move(pcm));
-        auto& buf = pcm_.back();
-        chunks_.push_back(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(buf.data()), Uint32(buf.size() * sizeof(short))));
-    }
-    appliedListening_ = true;
-    applyListener();
+    const auto t0 = std::chrono::steady_clock::now();
+    clips_ = std::make_unique<AudioClips>(have.freq > 0 ? have.freq : kRate);
+    synthesisMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    mixer_ = std::make_unique<AudioMixer>(clips_->rate(), std::max<int>(1, have.channels));
+    applyMixerSettings();
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void AudioSystem::closeDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (void* c : chunks_)
-        if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
-    chunks_.clear();
-    pcm_.clear();
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);  // waits for the audio thread to leave the mixer
+    device_ = 0;
+    mixer_.reset();
+    clips_.reset();
     if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlAudioInit_ = false;
     open_ = false;
     driver_.clear();
-    for (auto& [id, v] : voices_) v.channel = -1;
-    channelOwner_.clear();
+    for (auto& [id, v] : voices_) v.mixerVoice = -1;
 }
 
-int AudioSystem::play(Engine& engine, const std::string& clip, float volume, bool loop) {
-    const auto& names = AudioClips::names();
-    auto it = std::find(names.begin(), names.end(), clip);
-    if (it == names.end()) {
+int AudioSystem::play(Engine& engine, const std::string& clip, float volume, bool loop, float pitch) {
+    if (!AudioClips::known(clip)) {
         engine.log().error("Audio: there is no clip named '" + clip + "'");
         return -1;
     }
     // Finished voices are forgotten here rather than on a timer.
-    for (auto it2 = voices_.begin(); it2 != voices_.end();)
-        it2 = playing(it2->first) ? std::next(it2) : voices_.erase(it2);
+    for (auto it = voices_.begin(); it != voices_.end();)
+        it = playing(it->first) ? std::next(it) : voices_.erase(it);
     const int id = nextVoice_++;
     Voice& v = voices_[id];
     v.loop = loop;
-    v.endsAt = now_ + clips_->duration(clip);
-    if (open_) {
-        auto* chunk = static_cast<Mix_Chunk*>(chunks_[size_t(it - names.begin())]);
-        const int ch = chunk ? Mix_PlayChannel(-1, chunk, loop ? -1 : 0) : -1;
-        if (ch >= 0) {
-            if (size_t(ch) < channelOwner_.size()) {
-                if (auto old = voices_.find(channelOwner_[size_t(ch)]); old != voices_.end() && old->first != id)
-                    old->second.channel = -1;
-                channelOwner_[size_t(ch)] = id;
-            }
-            Mix_Volume(ch, mixVolume(volume));
-            v.channel = ch;
-        }
+    v.endsAt = now_ + AudioClips::length(clip);
+    if (open_ && mixer_) {
+        DeviceLock lock(device_);
+        const auto bus = clip == "music" ? AudioMixer::Bus::Music : AudioMixer::Bus::Effects;
+        v.mixerVoice = mixer_->start(&clips_->samples(clip), volume, pitch, loop, bus);
     }
     return id;
 }
@@ -124,10 +128,9 @@ int AudioSystem::play(Engine& engine, const std::string& clip, float volume, boo
 void AudioSystem::stop(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    const int ch = it->second.channel;
-    if (open_ && ch >= 0 && size_t(ch) < channelOwner_.size() && channelOwner_[size_t(ch)] == voice) {
-        Mix_HaltChannel(ch);
-        channelOwner_[size_t(ch)] = -1;
+    if (open_ && mixer_ && it->second.mixerVoice >= 0) {
+        DeviceLock lock(device_);
+        mixer_->stop(it->second.mixerVoice);
     }
     voices_.erase(it);
 }
@@ -139,10 +142,16 @@ bool AudioSystem::playing(int voice) const {
 
 void AudioSystem::setVolume(int voice, float volume) {
     auto it = voices_.find(voice);
-    if (!open_ || it == voices_.end()) return;
-    const int ch = it->second.channel;
-    if (ch >= 0 && size_t(ch) < channelOwner_.size() && channelOwner_[size_t(ch)] == voice)
-        Mix_Volume(ch, mixVolume(volume));
+    if (!open_ || !mixer_ || it == voices_.end() || it->second.mixerVoice < 0) return;
+    DeviceLock lock(device_);
+    mixer_->setVolume(it->second.mixerVoice, volume);
+}
+
+void AudioSystem::setPitch(int voice, float pitch) {
+    auto it = voices_.find(voice);
+    if (!open_ || !mixer_ || it == voices_.end() || it->second.mixerVoice < 0) return;
+    DeviceLock lock(device_);
+    mixer_->setPitch(it->second.mixerVoice, pitch);
 }
 
 void AudioSystem::addListener(AudioListener& listener) { listeners_.push_back(listener.weak_from_this()); }
@@ -159,13 +168,18 @@ void AudioSystem::beginFrame(Engine& engine) {
     for (auto& w : listeners_)
         if (auto c = w.lock(); c && c->isActiveAndEnabled()) anyOn = true;
     listening_ = listeners_.empty() || anyOn;
-    applyListener();
+    const Store* store = engine.service<Store>();
+    musicVolume_ = percent(store, kMusicVolumeKey);
+    effectsVolume_ = percent(store, kEffectsVolumeKey);
+    applyMixerSettings();
 }
 
-void AudioSystem::applyListener() {
-    if (!open_ || listening_ == appliedListening_) return;
-    Mix_MasterVolume(listening_ ? MIX_MAX_VOLUME : 0);
-    appliedListening_ = listening_;
+void AudioSystem::applyMixerSettings() {
+    if (!open_ || !mixer_) return;
+    DeviceLock lock(device_);
+    mixer_->setMuted(!listening_);
+    mixer_->setBusVolume(AudioMixer::Bus::Music, musicVolume_);
+    mixer_->setBusVolume(AudioMixer::Bus::Effects, effectsVolume_);
 }
 
 void AudioSystem::applicationQuit(Engine&) { closeDevice(); }

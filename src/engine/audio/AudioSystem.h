@@ -1,8 +1,12 @@
 #pragma once
 // The sound device and its voices. openDevice tries the default device; when there is none it falls
 // back to SDL's dummy driver with one log line and the game plays on silently. Headless runs never
-// open a device, yet voices still start, run for their clip's length and stop, so the game's logic
-// sees the same states. Nothing here waits on the device: the mixer runs on its own thread.
+// open a device and never synthesise a clip, yet voices still start, run for their clip's length and
+// stop, so the game's logic sees the same states. The device pulls frames from the game's own mixer
+// (AudioMixer) on SDL's audio thread; every call here locks the device for a few microseconds.
+//
+// The player's volumes live in the store as percentages: "musicVolume" and "effectsVolume"
+// (0..100, 100 when absent); they are read every frame, so a change is heard at once.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,9 +19,13 @@ namespace mp {
 class Engine;
 class Log;
 class AudioClips;
+class AudioMixer;
 
 class AudioSystem : public Service {
 public:
+    static constexpr const char* kMusicVolumeKey = "musicVolume";
+    static constexpr const char* kEffectsVolumeKey = "effectsVolume";
+
     AudioSystem();
     ~AudioSystem() override;
 
@@ -28,11 +36,13 @@ public:
     // "pulseaudio", "alsa", "dummy"...; empty without a device.
     const std::string& driver() const { return driver_; }
 
-    // Voices: a handle >= 0, or -1 for an unknown clip (logged).
-    int play(Engine& engine, const std::string& clip, float volume, bool loop);
+    // Voices: a handle >= 0, or -1 for an unknown clip (logged). The clip "music" plays on the music
+    // bus, which ducks under everything else.
+    int play(Engine& engine, const std::string& clip, float volume, bool loop, float pitch = 1.0f);
     void stop(int voice);
     bool playing(int voice) const;
     void setVolume(int voice, float volume);
+    void setPitch(int voice, float pitch);
 
     // Silent while the scene has listeners and none of them is enabled and active. A scene with no
     // listener at all is heard, so a screen authored without one does not go quiet by mistake.
@@ -41,29 +51,36 @@ public:
     void beginFrame(Engine& engine) override;
     void applicationQuit(Engine& engine) override;
 
-    const AudioClips& clips() const { return *clips_; }
+    // The player's settings as 0..1, from the store.
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+    // Milliseconds the clips took to synthesise when the device opened (0 before).
+    double synthesisMs() const { return synthesisMs_; }
+    // The clips, synthesised when the device opened; null before (headless runs).
+    const AudioClips* clips() const { return clips_.get(); }
 
 private:
     struct Voice {
         bool loop = false;
-        double endsAt = 0.0;  // real time, for voices without a device
-        int channel = -1;
+        double endsAt = 0.0;  // real time, as the game sees it with or without a device
+        int mixerVoice = -1;
     };
-    void applyListener();
+    void applyMixerSettings();
+    static void feed(void* self, unsigned char* stream, int bytes);
 
     std::unique_ptr<AudioClips> clips_;
+    std::unique_ptr<AudioMixer> mixer_;
     // By handle; handles are never reused, so a stale one reads as stopped and stops nothing.
     std::map<int, Voice> voices_;
     int nextVoice_ = 0;
-    std::vector<void*> chunks_;  // Mix_Chunk per clip name, in AudioClips::names() order
-    std::vector<std::vector<short>> pcm_;  // the chunks' sample memory, in the device's channel count
-    std::vector<int> channelOwner_;        // voice playing on each mixer channel, or -1
     std::vector<std::weak_ptr<class Component>> listeners_;
+    unsigned device_ = 0;
     bool open_ = false;
     bool sdlAudioInit_ = false;
     bool listening_ = true;
-    bool appliedListening_ = true;
+    float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     double now_ = 0.0;
+    double synthesisMs_ = 0.0;
     std::string driver_;
 };
 

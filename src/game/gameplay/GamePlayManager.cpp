@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/MyScreenFader.h"
+#include "game/gameplay/TransformationFx.h"
 #include "game/gameplay/Timer.h"
 #include "game/missions/DialogScript.h"
 #include "game/state/AdManagerCalls.h"
@@ -360,6 +361,11 @@ void GamePlayManager::startTransforming() {
         else engine().log().error("GamePlayManager: the robot has no Animator for \"boa\"");
     }
     show(mainCanvas, false);
+    // The swap is seen: the form in use folds into the other while the swap below is pending.
+    TransformationFx* fx = gameObject().getComponent<TransformationFx>();
+    if (!fx) fx = &gameObject().addComponent<TransformationFx>();
+    const bool carInUse = GameConstants::isRoboActive;
+    fx->play(carInUse ? player.get() : robot.get(), carInUse ? robot.get() : player.get());
     invoke("toggleTransformer", 1.3f);
 }
 

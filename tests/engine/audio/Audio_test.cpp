@@ -49,7 +49,7 @@ TEST_F(AudioTest, VoicesWithoutADeviceKeepTheClipsTiming) {
     looped.play();
     frames(1);
     EXPECT_TRUE(once.isPlaying());
-    seconds(audio.clips().duration("crash") + 0.1);
+    seconds(AudioClips::length("crash") + 0.1);
     EXPECT_FALSE(once.isPlaying());
     EXPECT_TRUE(looped.isPlaying());
     looped.stop();
