@@ -41,23 +41,56 @@ std::string runField(ScenarioContext& ctx, const ScenarioLine& line) {
     return "found " + (std::holds_alternative<std::string>(found) ? quoted(text) : text);
 }
 
-// Reads a reference field and hands back the object it points at.
+// "Type.field" or, for a list of references, "Type.field[i]" (0-based): the name and the index.
+bool splitIndex(const std::string& text, std::string& name, long& index) {
+    index = -1;
+    name = text;
+    if (text.empty() || text.back() != ']') return true;
+    const size_t open = text.rfind('[');
+    if (open == std::string::npos) return false;
+    name = text.substr(0, open);
+    return readCount(text.substr(open + 1, text.size() - open - 2), index);
+}
+
+// Reads a reference field (or one entry of a list of them) and hands back the object it points at.
 std::string checkReference(const ScenarioLine& line) {
+    std::string name;
+    long index = -1;
+    if (!splitIndex(line.arg(0), name, index)) return "'" + line.arg(0) + "': the index must be a whole number";
     ScenarioMember m;
-    std::string why = resolveField(line.arg(0), m);
+    std::string why = resolveField(name, m);
     if (!why.empty()) return why;
-    if (m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
-        return line.arg(0) + " is a " + kindName(m.field->kind) + ", not a reference to an object";
+    const bool list = m.field->kind == FieldKind::ObjectList || m.field->kind == FieldKind::ComponentList;
+    if (index >= 0 && !list) return name + " is a " + kindName(m.field->kind) + ", not a list of references";
+    if (index < 0 && m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
+        return line.arg(0) + " is a " + kindName(m.field->kind) + ", not a reference to an object" +
+               (list ? " (name an entry: " + name + "[0])" : "");
     return {};
 }
 std::string referencedObject(ScenarioContext& ctx, const ScenarioLine& line, GameObject*& go, Component*& comp) {
+    std::string name;
+    long index = -1;
+    splitIndex(line.arg(0), name, index);
     ScenarioMember m;
-    resolveField(line.arg(0), m);
+    resolveField(name, m);
     Value v;
     std::string why = readField(ctx.engine(), m, v);
     if (!why.empty()) return why;
     go = nullptr;
     comp = nullptr;
+    auto entry = [&](size_t size) -> std::string {
+        if (static_cast<size_t>(index) < size) return {};
+        return name + " has " + std::to_string(size) + " entries, no [" + std::to_string(index) + "]";
+    };
+    if (auto* list = std::get_if<std::vector<ObjectRef>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ObjectRef one = (*list)[index];  // copied out first: v is the list's owner
+        v = one;
+    } else if (auto* list = std::get_if<std::vector<ComponentRefBase>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ComponentRefBase one = (*list)[index];
+        v = one;
+    }
     if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
     if (auto* r = std::get_if<ComponentRefBase>(&v)) {
         comp = r->getBase();
