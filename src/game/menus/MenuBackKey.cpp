@@ -1,0 +1,31 @@
+#include "game/menus/MenuBackKey.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+
+namespace mp {
+
+void MenuBackKey::bind(TypeBuilder<MenuBackKey>& t) {
+    t.field("buttons", &MenuBackKey::buttons);
+}
+MP_REGISTER_COMPONENT(MenuBackKey)
+
+bool MenuBackKey::back() {
+    for (const Ref<Button>& r : buttons) {
+        Button* b = r.get();
+        if (b && b->isActiveAndEnabled() && b->interactable) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MenuBackKey::update() {
+    Input* in = engine().service<Input>();
+    if (in && in->backReleased()) back();
+}
+
+}  // namespace mp
