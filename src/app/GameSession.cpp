@@ -22,7 +22,7 @@ namespace mp {
 namespace fs = std::filesystem;
 
 namespace {
-const char* kFallbackStartScene = "Sandbox";
+const char* kFallbackStartScene = "StartUp";
 const char* kGamePlayScene = "GamePlay";
 }
 

@@ -27,7 +27,7 @@ TEST_F(SettingsTest, ShippedFileHasTheLinksAndTheStartScene) {
     EXPECT_EQ(details.rfind("https://", 0), 0u);
     EXPECT_EQ(settings.requireString("links.moreAppsLink").rfind("https://", 0), 0u);
     EXPECT_EQ(settings.requireString("links.privacyPolicyLink").rfind("https://", 0), 0u);
-    EXPECT_EQ(settings.getString("startScene"), "PhysicsSandbox");
+    EXPECT_EQ(settings.getString("startScene"), "StartUp");
     EXPECT_EQ(log.size(), 0u);
 }
 
