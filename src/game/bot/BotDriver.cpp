@@ -1,10 +1,12 @@
 #include "game/bot/BotDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -31,6 +33,8 @@ constexpr float kTrailReached = 7.0f;  // a point this close has been driven pas
 // A target slower than this is a place, not a getaway: reach it by a route, not by its trail.
 constexpr float kMovingTarget = 2.0f;  // m/s
 constexpr float kReplanSeconds = 1.0f;
+// How near the line of driving an obstacle's centre may be: its half length and the car's half width.
+constexpr float kObstacleReach = 3.2f;
 // A tapped transformation takes 1.3 s; a little more before tapping again.
 constexpr float kTransformSeconds = 2.0f;
 
@@ -150,6 +154,9 @@ void BotDriver::beginFrame(Engine& engine) {
         doing_ = "idle";
         return;
     }
+    obstacles_.clear();
+    for (Collider* c : engine.findObjectsOfType<Collider>())
+        if (c->isTrigger && RoutePlanner::isObstacle(*c)) obstacles_.push_back(c->transform().position());
     // The frame's length as the game will see it; the pilot only needs it roughly.
     const float dt = engine.time().deltaTime > 0.0f ? engine.time().deltaTime : 1.0f / 60.0f;
 
@@ -255,7 +262,7 @@ void BotDriver::recordTrail(const glm::vec3& p) {
     if (trail_.size() > kTrailLength) trail_.pop_front();
 }
 
-bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& point) {
+bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& point) const {
     PhysicsWorld* world = engine.service<PhysicsWorld>();
     if (!world) return true;
     const glm::vec3 from = car.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
@@ -270,6 +277,13 @@ bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& poin
     for (const glm::vec3& offset : {glm::vec3(0.0f), side, -side}) {
         RaycastHit hit;
         if (world->raycast(from + offset, d, length - 1.0f, hit, QueryStatic, self)) return false;
+    }
+    // Road obstacles are triggers, which rays pass: none may stand within reach of the way.
+    for (const glm::vec3& at : obstacles_) {
+        glm::vec3 p = at - from;
+        p.y = 0.0f;
+        const float along = std::clamp(glm::dot(p, d), 0.0f, length);
+        if (glm::length(p - d * along) < kObstacleReach) return false;
     }
     return true;
 }

@@ -69,7 +69,7 @@ private:
     // Keeps the target's recent positions: the way it went is a way that can be driven.
     void recordTrail(const glm::vec3& targetPosition);
     // True when nothing static stands between the car and the point (a car's width either side).
-    static bool clearView(Engine& engine, GameObject& car, const glm::vec3& point);
+    bool clearView(Engine& engine, GameObject& car, const glm::vec3& point) const;
     void setPad(Engine& engine, float throttle, float brake, float steer);
     void releasePad(Engine& engine);
 
@@ -90,6 +90,7 @@ private:
     float replanIn_ = 0.0f;
     float transformWait_ = 0.0f;  // seconds until a tapped transformation has played out
     bool attackHeld_ = false;
+    std::vector<glm::vec3> obstacles_;  // this frame's road obstacles (triggers the car must not touch)
     std::string doing_ = "idle";
 };
 

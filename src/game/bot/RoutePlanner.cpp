@@ -4,9 +4,16 @@
 #include <cmath>
 #include <queue>
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace mp {
+
+bool RoutePlanner::isObstacle(Collider& c) {
+    const GameObject& go = c.gameObject();
+    return go.tag == "obstacle";
+}
 
 RoutePlanner::Cell RoutePlanner::cellOf(const glm::vec3& p) {
     return {static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))};
@@ -18,7 +25,14 @@ bool RoutePlanner::isOpen(PhysicsWorld& world, Cell c) {
     const std::int64_t k = key(c);
     auto it = open_.find(k);
     if (it != open_.end()) return it->second;
-    const bool free = world.overlapSphere(centre(c, kProbeHeight), kClearance, QueryStatic).empty();
+    bool free = world.overlapSphere(centre(c, kProbeHeight), kClearance, QueryStatic).empty();
+    // A road obstacle is only a trigger, but touching it fails the level: as good as a wall.
+    if (free)
+        for (Collider* t : world.overlapSphere(centre(c, 1.0f), kClearance + kObstacleMargin, QueryTriggers))
+            if (isObstacle(*t)) {
+                free = false;
+                break;
+            }
     open_.emplace(k, free);
     return free;
 }

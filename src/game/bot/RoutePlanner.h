@@ -13,6 +13,7 @@
 
 namespace mp {
 
+class Collider;
 class PhysicsWorld;
 
 class RoutePlanner {
@@ -23,11 +24,15 @@ public:
     static constexpr float kClearance = 1.6f;
     // The probe's centre height, m: above kerbs and the ground, through anything a car hits.
     static constexpr float kProbeHeight = 2.0f;
+    // Extra room kept from a road obstacle, m: the car swings wide of what would fail the level.
+    static constexpr float kObstacleMargin = 1.0f;
     // The search gives up after this many cells (a target walled in would otherwise flood the city).
     static constexpr int kMaxExpanded = 40000;
 
     // Cell centres from `from` to `to` (both included, at their own heights), or empty.
     std::vector<glm::vec3> route(PhysicsWorld& world, const glm::vec3& from, const glm::vec3& to);
+    // Whether a trigger is a road obstacle (tagged "obstacle"), which the car must never touch.
+    static bool isObstacle(Collider& c);
     // Forgets every probed cell: the city has changed (a new scene).
     void clear() { open_.clear(); }
 

@@ -54,6 +54,17 @@ TEST_F(Routes, ABuildingIsDrivenRoundAndATriggerIsDrivenThrough) {
     EXPECT_FALSE(p.route(world, {2, 0.5f, 30}, {18, 0.5f, 30}).empty());
 }
 
+TEST_F(Routes, ARoadObstacleIsGivenAWideBerthThoughItIsOnlyATrigger) {
+    ground();
+    box("Roadblock", {20, 0.6f, 0}, {3.3f, 1.4f, 1}, true).tag = "obstacle";
+    steps(1);
+    RoutePlanner p;
+    auto way = p.route(world, {2, 0.5f, 0}, {38, 0.5f, 0});
+    ASSERT_GE(way.size(), 3u);
+    for (auto& q : way)
+        if (std::abs(q.x - 20.0f) < 2.0f) EXPECT_GT(std::abs(q.z), 2.5f) << q.x;  // never across it
+}
+
 TEST_F(Routes, APlaceWalledInHasNoRoute) {
     ground();
     for (auto [at, size] : {std::pair{glm::vec3(30, 2, 20), glm::vec3(20, 4, 1)}, {glm::vec3(30, 2, 40), glm::vec3(20, 4, 1)},
