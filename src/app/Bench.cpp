@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 
 #include "app/BenchCar.h"
 #include "app/BenchProbe.h"
+#include "app/GameSession.h"
+#include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,6 +24,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "game/bot/BotDriver.h"
+#include "game/gameplay/GamePlayManager.h"
 
 namespace mp {
 
@@ -143,9 +148,66 @@ struct City {
     }
 };
 
+// Stamps the clock round each part of a frame and adds the parts up. The world's pixels are filled
+// by the rasteriser's threads when the frame is flushed, so the world is finished with glFinish right
+// after it is drawn (rasterisation) and again after the user interface (UI: its layout, its drawing
+// and its pixels).
+struct Split {
+    int frames = 0;
+    double total = 0, physics = 0, rendererCpu = 0, raster = 0, ui = 0, gather = 0;
+    int drawCalls = 0, objects = 0, culled = 0, shadows = 0;
+    Clock::time_point frameStart, physicsStart, rasterStart, uiStart;
+    Renderer* renderer = nullptr;
+
+    void install(Engine& engine, Renderer& r) {
+        renderer = &r;
+        engine.emplaceService<BenchProbe>(9, [this] { physicsStart = Clock::now(); }, nullptr);
+        engine.emplaceService<BenchProbe>(11, [this] { physics += ms(Clock::now() - physicsStart); }, nullptr);
+        engine.emplaceService<BenchProbe>(Renderer::kWorldOrder + 1, nullptr, [this] {
+            rasterStart = Clock::now();
+            glFinish();
+            raster += ms(Clock::now() - rasterStart);
+            uiStart = Clock::now();
+        });
+        engine.emplaceService<BenchProbe>(Renderer::kOverlayOrder + 1, nullptr, [this] {
+            glFinish();
+            ui += ms(Clock::now() - uiStart);
+        });
+    }
+    void begin() { frameStart = Clock::now(); }
+    void end() {
+        glFinish();
+        total += ms(Clock::now() - frameStart);
+        const Renderer::Stats& st = renderer->stats();
+        rendererCpu += st.cpuMs;
+        gather += st.gatherMs;
+        drawCalls = st.drawCalls;
+        objects = st.objects;
+        culled = st.culled;
+        shadows = st.shadows;
+        ++frames;
+    }
+    void reset() { *this = Split{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, renderer}; }
+    void print(const char* what, double cpuPerFrame) const {
+        const double n = std::max(frames, 1);
+        const double perFrame = total / n;
+        const double update = perFrame - (physics + rendererCpu + raster + ui) / n;
+        std::printf("bench: %s: %.1f frames per second (%.2f ms a frame, %d frames each finished with glFinish)\n",
+                    what, 1000.0 / perFrame, perFrame, frames);
+        std::printf("bench: %s: frame split: update %.2f, physics %.2f, renderer CPU %.2f (culling and batching "
+                    "%.2f, %.2f us per drawn object), rasterisation %.2f, UI %.2f ms\n",
+                    what, update, physics / n, rendererCpu / n, gather / n,
+                    objects > 0 ? 1000.0 * gather / n / objects : 0.0, raster / n, ui / n);
+        std::printf("bench: %s: render scale %.2f, %d draw calls, %d objects drawn, %d culled, %d blob shadows; "
+                    "%.2f ms of CPU time a frame across all threads\n",
+                    what, renderer->renderScale(), drawCalls, objects, culled, shadows, cpuPerFrame);
+    }
+};
+
 }  // namespace
 
 int Bench::run(const Options& options) {
+    if (options.levelGiven) return runLevel(options);
     Engine engine;
     engine.log().setEcho(true);
     Window window(engine.log());
@@ -156,19 +218,14 @@ int Bench::run(const Options& options) {
     config.vsync = false;
     if (!window.open(config)) return 1;
 
-    double physicsMs = 0.0, renderMs = 0.0;
-    Clock::time_point physicsStart, renderStart;
     engine.emplaceService<PhysicsWorld>();
-    engine.emplaceService<BenchProbe>(
-        9, [&] { physicsStart = Clock::now(); }, nullptr);
-    engine.emplaceService<BenchProbe>(
-        11, [&] { physicsMs += ms(Clock::now() - physicsStart); }, nullptr);
-    engine.emplaceService<BenchProbe>(Renderer::kWorldOrder - 1, nullptr, [&] { renderStart = Clock::now(); });
     auto& renderer = engine.emplaceService<Renderer>(engine.log(), window.sdlWindow(), window.glContext());
     if (!renderer.ok()) {
         renderer.releaseContext();
         return 1;
     }
+    Split split;
+    split.install(engine, renderer);
     glm::ivec2 size = window.drawableSize();
     renderer.setViewport(size.x, size.y);
 
@@ -178,54 +235,88 @@ int Bench::run(const Options& options) {
     city.traffic();
     Camera& camera = city.viewpoint();
 
-    double totalMs = 0.0;
     auto frame = [&](int i) {
         // A slow circle over the city, looking at its middle, so the view and the culling change.
         float a = 0.004f * float(i);
         glm::vec3 eye{std::sin(a) * 150.0f, 55.0f, -std::cos(a) * 150.0f};
         camera.transform().setPosition(eye);
         camera.transform().lookAt(glm::vec3(0.0f, 0.0f, 0.0f));
-        auto t0 = Clock::now();
+        split.begin();
         engine.frame(1.0f / 60.0f);
-        glFinish();
-        auto t1 = Clock::now();
-        totalMs += ms(t1 - t0);
-        renderMs += ms(t1 - renderStart);
+        split.end();
     };
     for (int i = 0; i < kWarmUp; ++i) frame(i);
-    totalMs = physicsMs = renderMs = 0.0;
+    split.reset();
     double cpuStart = cpuMs();
-    Renderer::Stats stats;
-    double renderCallMs = 0.0;
-    for (int i = 0; i < kFrames; ++i) {
-        frame(kWarmUp + i);
-        stats = renderer.stats();
-        renderCallMs += stats.cpuMs;
-    }
+    for (int i = 0; i < kFrames; ++i) frame(kWarmUp + i);
     double cpuPerFrame = (cpuMs() - cpuStart) / kFrames;
     if (const char* shot = std::getenv("MP_BENCH_SCREENSHOT")) renderer.screenshot(shot);
 
-    double perFrame = totalMs / kFrames, physics = physicsMs / kFrames, render = renderMs / kFrames;
-    double update = perFrame - physics - render;
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("bench: city of %d objects (%d mesh renderers, %d physics cars), %dx%d offscreen, "
-                "LP_NUM_THREADS=%s, %d frames each finished with glFinish\n",
-                city.renderers, city.renderers, city.bodies, size.x, size.y, threads ? threads : "?", kFrames);
-    std::printf("bench: %.1f frames per second\n", 1000.0 / perFrame);
-    std::printf("bench: %.2f ms per frame: update %.2f, physics %.2f, render %.2f (update + physics %.2f)\n",
-                perFrame, update, physics, render, update + physics);
-    std::printf("bench: %.2f ms of CPU time per frame across all threads; the renderer's own work (culling, "
-                "batching, GL calls) %.2f ms of it\n",
-                cpuPerFrame, renderCallMs / kFrames);
-    std::printf("bench: last frame drew %d objects in %d draw calls, %d culled, %d blob shadows\n", stats.objects,
-                stats.drawCalls, stats.culled, stats.shadows);
-    bool fpsMet = 1000.0 / perFrame >= 60.0, updateMet = update + physics <= 1.0;
-    std::printf("bench: goals: at least 60 frames per second %s; update + physics at most 1 ms %s\n",
-                fpsMet ? "met" : "NOT met", updateMet ? "met" : "NOT met");
+                "LP_NUM_THREADS=%s\n",
+                city.renderers, city.renderers, city.bodies, size.x, size.y, threads ? threads : "?");
+    split.print("city", cpuPerFrame);
+    const double fps = 1000.0 * split.frames / split.total;
+    const double updatePhysics = (split.total - split.rendererCpu - split.raster - split.ui) / split.frames;
+    std::printf("bench: goals: at least 120 frames per second %s; update + physics at most 1 ms %s; renderer "
+                "at most 1 us per drawn object %s\n",
+                fps >= 120.0 ? "met" : "NOT met", updatePhysics <= 1.0 ? "met" : "NOT met",
+                split.gather / split.frames <= 0.001 * std::max(split.objects, 1) ? "met" : "NOT met");
     std::fflush(stdout);
     engine.quit();
     renderer.releaseContext();
     window.close();
+    return 0;
+}
+
+int Bench::runLevel(const Options& given) {
+    // The game as it plays: the gameplay scene at the given level in an offscreen window, the built-in
+    // driver at the wheel, every frame unpaced; then the same with the pause panel open over it.
+    Options options = given;
+    options.offscreen = true;
+    options.headless = false;
+    GameSession session(options);
+    session.open();
+    Engine& engine = session.engine();
+    WindowRunner window(session);
+    if (!window.open() || !window.renderer()) return 1;
+    Renderer& renderer = *window.renderer();
+    Split split;
+    split.install(engine, renderer);
+    if (!session.startLaunchScene()) return 1;
+    constexpr int kIntro = 240;  // the level's introduction plays before the driver takes over
+    for (int i = 0; i < kIntro; ++i) window.step(GameSession::kFrameSeconds);
+    BotDriver::of(engine).begin(engine, BotDriver::kForever);
+
+    auto measure = [&](const char* what, int frames) {
+        for (int i = 0; i < kWarmUp; ++i) window.step(GameSession::kFrameSeconds);
+        split.reset();
+        const double cpuStart = cpuMs();
+        for (int i = 0; i < frames; ++i) {
+            split.begin();
+            window.step(GameSession::kFrameSeconds);
+            split.end();
+        }
+        split.print(what, (cpuMs() - cpuStart) / frames);
+    };
+    const std::string level = "level " + std::to_string(options.level);
+    std::printf("bench: %s of the gameplay scene, %dx%d offscreen, LP_NUM_THREADS=%s, the built-in driver "
+                "playing\n",
+                level.c_str(), renderer.width(), renderer.height(),
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "?");
+    measure((level + " driving").c_str(), kFrames);
+    if (const char* shot = std::getenv("MP_BENCH_SCREENSHOT")) renderer.screenshot(shot);
+    if (auto* gpm = engine.findObjectOfType<GamePlayManager>()) {
+        gpm->pauseGame();
+        measure((level + " with the pause panel open").c_str(), kFrames / 2);
+        const double uiMs = split.ui / std::max(split.frames, 1);
+        std::printf("bench: goals: the UI at most 0.5 ms a frame with a panel open %s (%.2f ms)\n",
+                    uiMs <= 0.5 ? "met" : "NOT met", uiMs);
+        gpm->resumeGame();
+    }
+    std::fflush(stdout);
+    session.quit();
     return 0;
 }
 

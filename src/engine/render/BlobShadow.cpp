@@ -1,5 +1,8 @@
 #include "engine/render/BlobShadow.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
 namespace mp {
 
 void BlobShadow::bind(TypeBuilder<BlobShadow>& t) {
@@ -9,5 +12,13 @@ void BlobShadow::bind(TypeBuilder<BlobShadow>& t) {
     t.field("fadeHeight", &BlobShadow::fadeHeight);
 }
 MP_REGISTER_COMPONENT(BlobShadow)
+
+void BlobShadow::onEnable() {
+    if (auto* r = engine().service<Renderer>()) r->addToList(*this);
+}
+
+void BlobShadow::onDisable() {
+    if (auto* r = engine().service<Renderer>()) r->removeFromList(*this);
+}
 
 }  // namespace mp

@@ -14,6 +14,13 @@ public:
     float length = 1.0f;   // along the object's forward
     float opacity = 0.45f;
     float fadeHeight = 6.0f;  // no shade left this far above the ground
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Renderer;
+    int renderSlot_ = -1;  // where the renderer's list holds this one; -1: not in it
 };
 
 }  // namespace mp

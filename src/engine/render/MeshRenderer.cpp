@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/Renderer.h"
 
 namespace mp {
 
@@ -73,6 +74,15 @@ void MeshRenderer::awake() {
                                           mesh + "'; nothing is drawn");
     }
     materials();  // reports bad material texts now rather than at the first frame drawn
+}
+
+// The renderer draws from its own list: enabled renderers join it, disabled or destroyed ones leave.
+void MeshRenderer::onEnable() {
+    if (auto* r = engine().service<Renderer>()) r->addToList(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (auto* r = engine().service<Renderer>()) r->removeFromList(*this);
 }
 
 }  // namespace mp

@@ -29,9 +29,15 @@ public:
     void setMaterial(int slot, const Material& m);
 
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     friend class Renderer;
+    int renderSlot_ = -1;                 // where the renderer's list holds this one; -1: not in it
+    mutable const void* gpuMesh_ = nullptr;  // the renderer's mesh for `mesh`, looked up once
+    mutable unsigned gpuMeshGeneration_ = 0;
+    mutable std::string gpuMeshName_;
     // The scene file writes text forms; they are parsed whenever they differ from the last ones read.
     std::vector<std::string> materialTexts_;
     mutable std::vector<std::string> parsedTexts_;

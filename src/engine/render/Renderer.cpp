@@ -66,6 +66,10 @@ void setInstanceAttributes(size_t byteOffset) {
 }  // namespace
 
 struct Renderer::Impl {
+    // Told apart from any earlier one (a released context, another window), so a mesh a component
+    // looked up in an old one is never used.
+    static inline unsigned made = 0;
+    const unsigned generation = ++made;
     ShaderProgram mesh, sky, sun, shadow;
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
@@ -278,6 +282,35 @@ void Renderer::setViewport(int width, int height) {
     height_ = std::max(height, 1);
 }
 
+// Swap-and-pop: a list's order does not matter, since batches are sorted each frame.
+template <class T>
+void Renderer::listAdd(std::vector<T*>& list, T& c) {
+    if (c.renderSlot_ >= 0) return;
+    c.renderSlot_ = static_cast<int>(list.size());
+    list.push_back(&c);
+}
+template <class T>
+void Renderer::listRemove(std::vector<T*>& list, T& c) {
+    const int slot = c.renderSlot_;
+    if (slot < 0 || slot >= static_cast<int>(list.size()) || list[slot] != &c) return;
+    list[slot] = list.back();
+    list[slot]->renderSlot_ = slot;
+    list.pop_back();
+    c.renderSlot_ = -1;
+}
+
+void Renderer::addToList(MeshRenderer& r) { listAdd(meshRenderers_, r); }
+void Renderer::removeFromList(MeshRenderer& r) { listRemove(meshRenderers_, r); }
+void Renderer::addToList(BlobShadow& s) { listAdd(blobShadows_, s); }
+void Renderer::removeFromList(BlobShadow& s) { listRemove(blobShadows_, s); }
+
+void Renderer::seedLists(Engine& engine) {
+    // Once: what was enabled before this service was added never told it.
+    listsSeeded_ = true;
+    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) addToList(*r);
+    for (BlobShadow* s : engine.findObjectsOfType<BlobShadow>()) addToList(*s);
+}
+
 void Renderer::dispatchEvent(const SDL_Event& e) const {
     for (auto& fn : listeners_) fn(e);
 }
@@ -351,8 +384,14 @@ void Renderer::render(Engine& engine) {
     const glm::vec3 camForward = camera->transform().forward();
     // Screen pixels covered by one metre one metre in front of the camera.
     const float pixelsPerUnitAtOne = 0.5f * float(height_) * proj[1][1];
-    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        const GpuMesh& gm = im.meshNamed(log_, r->mesh);
+    if (!listsSeeded_) seedLists(engine);
+    for (MeshRenderer* r : meshRenderers_) {
+        if (!r->gpuMesh_ || r->gpuMeshGeneration_ != im.generation || r->gpuMeshName_ != r->mesh) {
+            r->gpuMesh_ = &im.meshNamed(log_, r->mesh);
+            r->gpuMeshGeneration_ = im.generation;
+            r->gpuMeshName_ = r->mesh;
+        }
+        const GpuMesh& gm = *static_cast<const GpuMesh*>(r->gpuMesh_);
         if (gm.empty()) continue;
         glm::mat4 model = r->transform().localToWorld();
         glm::vec3 center = glm::vec3(model * glm::vec4(gm.center, 1.0f));
@@ -389,7 +428,7 @@ void Renderer::render(Engine& engine) {
         }
     }
 
-    for (BlobShadow* s : engine.findObjectsOfType<BlobShadow>()) {
+    for (BlobShadow* s : blobShadows_) {
         const Transform& t = s->transform();
         glm::vec3 p = t.position();
         float ground = 0.0f;
@@ -407,6 +446,7 @@ void Renderer::render(Engine& engine) {
     stats_.shadows = static_cast<int>(im.shadows.size());
 
     im.sortByDistance(camPos);
+    stats_.gatherMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     im.uploadInstances();
 
     // Opaque world.

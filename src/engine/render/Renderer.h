@@ -19,7 +19,9 @@ union SDL_Event;
 
 namespace mp {
 
+class BlobShadow;
 class Log;
+class MeshRenderer;
 
 class Renderer : public Service {
 public:
@@ -45,6 +47,8 @@ public:
     int height() const { return height_; }
     float aspect() const { return height_ > 0 ? float(width_) / float(height_) : 1.0f; }
     SDL_Window* window() const { return window_; }
+    // The share of the drawable's width and height the 3D view is drawn at (1: full resolution).
+    float renderScale() const { return renderScale_; }
     void* glContext() const { return glContext_; }
 
     // Writes the last finished frame (world and overlays) to a PNG file. False, with a log line,
@@ -65,12 +69,23 @@ public:
     void addEventListener(std::function<void(const SDL_Event&)> fn) { listeners_.push_back(std::move(fn)); }
     void dispatchEvent(const SDL_Event& e) const;
 
+    // The renderer's own lists of what it draws, fed by the components' onEnable and onDisable (the
+    // ones enabled before this service existed are picked up at the first frame). A frame walks
+    // these, never every component.
+    void addToList(MeshRenderer& r);
+    void removeFromList(MeshRenderer& r);
+    void addToList(BlobShadow& s);
+    void removeFromList(BlobShadow& s);
+    size_t listedRenderers() const { return meshRenderers_.size(); }
+    size_t listedShadows() const { return blobShadows_.size(); }
+
     struct Stats {
         int drawCalls = 0;
         int objects = 0;   // mesh renderers drawn
         int culled = 0;    // outside the view
         int shadows = 0;
-        double cpuMs = 0;  // time spent in render() on this thread
+        double cpuMs = 0;     // time spent in render() on this thread
+        double gatherMs = 0;  // of it: culling and batching, before any drawing call
     };
     const Stats& stats() const { return stats_; }
 
@@ -82,8 +97,17 @@ private:
     void* glContext_;
     int width_ = 1280, height_ = 720;
     bool frameReady_ = false;
+    float renderScale_ = 1.0f;
     Stats stats_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<BlobShadow*> blobShadows_;
+    bool listsSeeded_ = false;
+    void seedLists(Engine& engine);
+    template <class T>
+    static void listAdd(std::vector<T*>& list, T& c);
+    template <class T>
+    static void listRemove(std::vector<T*>& list, T& c);
 };
 
 }  // namespace mp

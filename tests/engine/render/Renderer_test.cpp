@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "OffscreenGl.h"
 #include "engine/render/BlobShadow.h"
@@ -142,6 +143,52 @@ TEST_F(RenderFixture, ObjectsOutOfViewOrSmallerThanAPixelAreCulled) {
     frame();
     EXPECT_EQ(renderer->stats().culled, 51);
     EXPECT_EQ(renderer->stats().objects, drawn + 1);
+}
+
+// The renderer draws from its own lists: each change of activity, enabled flag or life shows in the
+// next frame, and what was enabled before the renderer existed is drawn from its first frame.
+TEST_F(RenderFixture, RendererListsFollowEnableDisableAndDestroy) {
+    street(engine);
+    frame();
+    const int drawn = renderer->stats().objects;
+    ASSERT_EQ(renderer->listedRenderers(), 3u);
+    auto& box = shape(engine, "Box", "box", {2, 1, 10}, {1, 1, 1}, colour(1, 1, 1));
+    auto* car = engine.findByPath("/Car");
+    ASSERT_NE(car, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int objects, shadows;
+    };
+    const Step steps[] = {
+        {"a new box", [] {}, drawn + 1, 1},
+        {"the box's object inactive", [&] { box.setActive(false); }, drawn, 1},
+        {"active again", [&] { box.setActive(true); }, drawn + 1, 1},
+        {"its renderer disabled", [&] { box.getComponent<MeshRenderer>()->setEnabled(false); }, drawn, 1},
+        {"enabled again", [&] { box.getComponent<MeshRenderer>()->setEnabled(true); }, drawn + 1, 1},
+        {"the car's shadow disabled", [&] { car->getComponent<BlobShadow>()->setEnabled(false); }, drawn + 1, 0},
+        {"the car destroyed", [&] { engine.destroy(*car); }, drawn, 0},
+        {"the box destroyed", [&] { engine.destroy(box); }, drawn - 1, 0},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        frame();
+        EXPECT_EQ(renderer->stats().objects, s.objects) << s.what;
+        EXPECT_EQ(renderer->stats().shadows, s.shadows) << s.what;
+    }
+    EXPECT_EQ(renderer->listedRenderers(), 2u);
+    EXPECT_EQ(renderer->listedShadows(), 0u);
+
+    // A second engine whose renderer comes after its scene.
+    Engine late;
+    late.log().setEcho(false);
+    street(late);
+    auto& r2 = late.emplaceService<Renderer>(late.log(), gl.window, gl.context);
+    late.frame(1.0f / 60.0f);
+    EXPECT_EQ(r2.listedRenderers(), 3u);
+    EXPECT_EQ(r2.stats().shadows, 1);
+    EXPECT_GE(r2.stats().objects, 3);
+    r2.releaseContext();
 }
 
 TEST_F(RenderFixture, ScreenshotWritesThePngOfTheLastFrame) {
