@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiShapeBatch.h"
 
 namespace mp {
 
@@ -51,14 +52,16 @@ float toBoxEdge(glm::vec2 half, glm::vec2 d) {
 }
 
 // A clockwise sweep from the top over `fill` of a turn, as a fan of triangles from the centre.
-// Vertices reach the box's edge (or the circle of `radius` when positive); UVs follow position.
-void radialFan(ImDrawList& dl, const UiRect& r, float fill, float radius, glm::vec2 uv0, glm::vec2 uv1, ImU32 col) {
+// Points reach the box's edge (or the circle of `radius` when positive); each triangle goes to `out`.
+template <class Out>
+void radialFan(const UiRect& r, float fill, float radius, Out&& out) {
     const glm::vec2 c = r.centre();
     const glm::vec2 half(r.w * 0.5f, r.h * 0.5f);
     const float a0 = -kPi * 0.5f;
     const float a1 = a0 + fill * 2.0f * kPi;
     std::vector<float> angles;
-    const int steps = std::max(2, int(std::ceil(fill * 64.0f)));
+    const int perTurn = radius > 0.0f ? UiShapeBatch::segmentsFor(radius) : 4;
+    const int steps = std::max(2, int(std::ceil(fill * float(perTurn))));
     for (int i = 0; i <= steps; ++i) angles.push_back(a0 + (a1 - a0) * float(i) / float(steps));
     if (radius <= 0.0f) {  // keep the box's corners sharp
         const float corner = std::atan2(half.y, half.x);
@@ -70,21 +73,21 @@ void radialFan(ImDrawList& dl, const UiRect& r, float fill, float radius, glm::v
         glm::vec2 d(std::cos(a), std::sin(a));
         return c + d * (radius > 0.0f ? radius : toBoxEdge(half, d));
     };
-    auto uv = [&](glm::vec2 p) {
-        glm::vec2 t((p.x - r.x) / std::max(r.w, 1e-3f), (p.y - r.y) / std::max(r.h, 1e-3f));
-        return uv0 + (uv1 - uv0) * t;
-    };
-    for (size_t i = 0; i + 1 < angles.size(); ++i) {
-        glm::vec2 p0 = point(angles[i]), p1 = point(angles[i + 1]);
-        dl.PrimReserve(3, 3);
-        for (glm::vec2 p : {c, p0, p1}) {
-            glm::vec2 t = uv(p);
-            dl.PrimVtx(ImVec2(p.x, p.y), ImVec2(t.x, t.y), col);
-        }
-    }
+    for (size_t i = 0; i + 1 < angles.size(); ++i) out(c, point(angles[i]), point(angles[i + 1]));
 }
 
-void arrowShape(ImDrawList& dl, const UiRect& r, const std::string& dir, ImU32 col) {
+// The same fan as textured ImGui vertices, UVs following position.
+void radialFanTextured(ImDrawList& dl, const UiRect& r, float fill, ImU32 col) {
+    auto uv = [&](glm::vec2 p) {
+        return ImVec2((p.x - r.x) / std::max(r.w, 1e-3f), (p.y - r.y) / std::max(r.h, 1e-3f));
+    };
+    radialFan(r, fill, 0.0f, [&](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        dl.PrimReserve(3, 3);
+        for (glm::vec2 p : {a, b, c}) dl.PrimVtx(ImVec2(p.x, p.y), uv(p), col);
+    });
+}
+
+void arrowShape(UiShapeBatch& out, const UiRect& r, const std::string& dir, glm::vec4 col) {
     // A right-pointing arrow in a unit square, turned for the other directions.
     static const glm::vec2 shape[] = {{0.0f, 0.35f}, {0.55f, 0.35f}, {0.55f, 0.1f}, {1.0f, 0.5f},
                                       {0.55f, 0.9f}, {0.55f, 0.65f}, {0.0f, 0.65f}};
@@ -93,11 +96,12 @@ void arrowShape(ImDrawList& dl, const UiRect& r, const std::string& dir, ImU32 c
         if (dir == "left") q = {1.0f - p.x, p.y};
         else if (dir == "up") q = {p.y, 1.0f - p.x};
         else if (dir == "down") q = {p.y, p.x};
-        return ImVec2(r.x + q.x * r.w, r.y + q.y * r.h);
+        return glm::vec2(r.x + q.x * r.w, r.y + q.y * r.h);
     };
     // Head and shaft are convex on their own.
-    dl.AddTriangleFilled(place(shape[2]), place(shape[3]), place(shape[4]), col);
-    dl.AddQuadFilled(place(shape[0]), place(shape[1]), place(shape[5]), place(shape[6]), col);
+    out.triangle(place(shape[2]), place(shape[3]), place(shape[4]), col);
+    out.triangle(place(shape[0]), place(shape[1]), place(shape[5]), col);
+    out.triangle(place(shape[0]), place(shape[5]), place(shape[6]), col);
 }
 
 }  // namespace
@@ -114,6 +118,7 @@ UiDrawer::~UiDrawer() {
         for (auto& [name, s] : sprites_)
             if (s.texture) glDeleteTextures(1, &s.texture);
         if (backend_) ImGui_ImplOpenGL3_Shutdown();
+        if (shapes_) shapes_->release();
     }
     ImGui::DestroyContext(ctx_);
 }
@@ -142,6 +147,12 @@ bool UiDrawer::init(const std::string& fontDir) {
         log_.error("UI: the OpenGL 3 drawing backend did not start; the interface will not be drawn");
         return false;
     }
+    // Text needs no fringes of ImGui's own: its glyphs are already soft.
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
+    auto shapes = std::make_unique<UiShapeBatch>();
+    if (shapes->init()) shapes_ = std::move(shapes);
+    else log_.error("UI: the flat-shape program did not build; shapes are drawn through ImGui");
     return true;
 }
 
@@ -185,6 +196,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    if (shapes_) shapes_->begin(screen);
     for (Graphic* g : graphics) {
         const glm::vec4 color = g->color * tintOf(*g);
         if (color.a <= 0.0f) continue;
@@ -192,6 +204,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
         else if (auto* text = dynamic_cast<Text*>(g)) drawText(dl, *text, g->screenRect(), color);
     }
     ImGui::Render();
+    if (shapes_) shapes_->upload();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
@@ -211,49 +224,73 @@ void UiDrawer::drawImage(ImDrawList& dl, const Image& img, const UiRect& rect, g
         const float w = std::min(r.w, r.h * aspect), h = w / aspect;
         r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
     }
-    const float side = std::min(r.w, r.h);
+    if (!(tex && tex->ok)) {
+        drawShape(dl, name, r, fill, radial, horizontal, color);
+        return;
+    }
+    if (shapes_) shapes_->interrupted();
     if (horizontal) dl.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w * fill, r.y + r.h), true);
     const bool partial = radial && fill < 1.0f;
-    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h), c(r.centre().x, r.centre().y);
-    if (tex && tex->ok) {
-        ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->texture));
-        if (partial) {
-            dl.PushTextureID(id);
-            radialFan(dl, r, fill, 0.0f, {0, 0}, {1, 1}, col);
-            dl.PopTextureID();
-        } else {
-            dl.AddImage(id, a, b, ImVec2(0, 0), ImVec2(1, 1), col);
-        }
-    } else if (name == "ring") {
-        const float thickness = std::max(1.0f, side * 0.12f);
-        const float radius = side * 0.5f - thickness * 0.5f;
-        if (partial) {
-            const float a0 = -kPi * 0.5f;
-            dl.PathArcTo(c, radius, a0, a0 + fill * 2.0f * kPi, std::max(8, int(fill * 64.0f)));
-            dl.PathStroke(col, 0, thickness);
-        } else {
-            dl.AddCircle(c, radius, col, 64, thickness);
-        }
-    } else if (name == "circle") {
-        const glm::vec2 uvWhite(ImGui::GetFontTexUvWhitePixel().x, ImGui::GetFontTexUvWhitePixel().y);
-        if (partial) radialFan(dl, r, fill, side * 0.5f, uvWhite, uvWhite, col);
-        else dl.AddCircleFilled(c, side * 0.5f, col, 64);
-    } else if (name.rfind("arrow", 0) == 0) {
-        const std::string dir = name.size() > 6 ? name.substr(6) : "right";  // "arrow-left"
-        arrowShape(dl, r, dir, col);
+    ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->texture));
+    if (partial) {
+        dl.PushTextureID(id);
+        radialFanTextured(dl, r, fill, col);
+        dl.PopTextureID();
     } else {
-        if (!isFile && !name.empty() && name != "rounded" && unknownShapes_.insert(name).second)
-            log_.error("UI: unknown sprite '" + name + "' (a .png under assets/, or rounded, circle, ring, arrow); "
-                       "drawing a plain rectangle");
-        const glm::vec2 uvWhite(ImGui::GetFontTexUvWhitePixel().x, ImGui::GetFontTexUvWhitePixel().y);
-        if (partial) radialFan(dl, r, fill, 0.0f, uvWhite, uvWhite, col);
-        else dl.AddRectFilled(a, b, col, name == "rounded" ? side * 0.25f : 0.0f);
+        dl.AddImage(id, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 0), ImVec2(1, 1), col);
     }
     if (horizontal) dl.PopClipRect();
 }
 
+void UiDrawer::drawShape(ImDrawList& dl, const std::string& name, const UiRect& r, float fill, bool radial,
+                         bool horizontal, glm::vec4 color) {
+    const bool isFile = name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
+                                            name.compare(name.size() - 4, 4, ".PNG") == 0);
+    const bool known = name.empty() || isFile || name == "rounded" || name == "ring" || name == "circle" ||
+                       name.rfind("arrow", 0) == 0;
+    if (!known && unknownShapes_.insert(name).second)
+        log_.error("UI: unknown sprite '" + name + "' (a .png under assets/, or rounded, circle, ring, arrow); "
+                   "drawing a plain rectangle");
+    const float side = std::min(r.w, r.h);
+    const bool partial = radial && fill < 1.0f;
+    const glm::vec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h), c = r.centre();
+    if (!shapes_) {
+        // No flat-shape program: the same shapes through ImGui's own path.
+        const ImU32 col = toU32(color);
+        if (horizontal) dl.PushClipRect(ImVec2(a.x, a.y), ImVec2(a.x + r.w * fill, b.y), true);
+        if (name == "ring") dl.AddCircle(ImVec2(c.x, c.y), side * 0.44f, col, 0, std::max(1.0f, side * 0.12f));
+        else if (name == "circle") dl.AddCircleFilled(ImVec2(c.x, c.y), side * 0.5f, col, 0);
+        else dl.AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y), col, name == "rounded" ? side * 0.25f : 0.0f);
+        if (horizontal) dl.PopClipRect();
+        return;
+    }
+    UiShapeBatch& out = *shapes_;
+    if (horizontal) out.clipRight(r.x + r.w * fill);
+    auto tri = [&](glm::vec2 p, glm::vec2 q, glm::vec2 s) { out.triangle(p, q, s, color); };
+    if (name == "ring") {
+        const float thickness = std::max(1.0f, side * 0.12f);
+        const float radius = side * 0.5f - thickness * 0.5f;
+        const float a0 = -kPi * 0.5f;
+        out.arc(c, radius, thickness, a0, a0 + (partial ? fill : 1.0f) * 2.0f * kPi, color);
+    } else if (name == "circle") {
+        if (partial) radialFan(r, fill, side * 0.5f, tri);
+        else out.circle(c, side * 0.5f, color);
+    } else if (name.rfind("arrow", 0) == 0) {
+        const std::string dir = name.size() > 6 ? name.substr(6) : "right";  // "arrow-left"
+        arrowShape(out, r, dir, color);
+    } else if (partial) {
+        radialFan(r, fill, 0.0f, tri);
+    } else if (name == "rounded") {
+        out.roundedRect(a, b, side * 0.25f, color);
+    } else {
+        out.rect(a, b, color);
+    }
+    out.place(dl);
+}
+
 void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color) {
     if (text.text.empty()) return;
+    if (shapes_) shapes_->interrupted();
     ImFont* font = text.bold ? bold_ : regular_;
     const float size = std::max(1.0f, text.fontSize * text.canvasScale());
     const float scale = size / font->FontSize;

@@ -1,9 +1,12 @@
 #pragma once
-// Draws laid-out graphics with ImGui draw lists and its OpenGL 3 backend: the DejaVu fonts, sprites
-// loaded from PNG files into textures, generated shapes, and radial or horizontal fills.
+// Draws laid-out graphics: text (the DejaVu fonts) and sprites loaded from PNG files into textures
+// with ImGui draw lists and its OpenGL 3 backend; generated shapes (rectangles, rounded boxes,
+// circles, rings, arrows) and their radial or horizontal fills through UiShapeBatch, the cheap path
+// of flat, untextured triangles, unblended where opaque.
 // Needs the GL context current for its whole life.
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ class Graphic;
 class Image;
 class Text;
 class Log;
+class UiShapeBatch;
 struct UiRect;
 
 class UiDrawer {
@@ -39,6 +43,8 @@ private:
     };
     const Sprite& sprite(const std::string& name);
     void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, glm::vec4 color);
+    void drawShape(ImDrawList& dl, const std::string& name, const UiRect& r, float fill, bool radial,
+                   bool horizontal, glm::vec4 color);
     void drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color);
 
     Log& log_;
@@ -50,6 +56,7 @@ private:
     bool backend_ = false;
     std::map<std::string, Sprite> sprites_;
     std::set<std::string> unknownShapes_;
+    std::unique_ptr<UiShapeBatch> shapes_;  // null when its program would not build
 };
 
 }  // namespace mp

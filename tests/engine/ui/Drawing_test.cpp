@@ -128,4 +128,57 @@ TEST(UiDrawing, FillsShapesTextAndPressedLookReachTheScreen) {
     f.ui.shutdownDrawing();
 }
 
+// Plain shapes go through their own flat path, text through ImGui: the graphics' order must still
+// decide what covers what, and a see-through shape must still blend with what is under it.
+TEST(UiDrawing, ShapesKeepTheirPlaceAmongTextAndSeeThroughOnesBlend) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiFixture f;
+    f.ui.setScreenSize(W, H);
+    ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+    f.panel(f.canvas, "White").getComponent<Image>()->color = {1, 1, 1, 1};
+    GameObject& labelGo = f.element(f.canvas, "Label", {0, 1}, {0, 1}, {20, -20}, {1200, 120});
+    labelGo.getComponent<RectTransform>()->pivot = {0, 1, 0};
+    auto& label = labelGo.addComponent<Text>();
+    label.text = "MMMMMMMMMMMM";
+    label.fontSize = 96;
+    label.color = {1, 0, 0, 1};
+    label.alignment = "upper left";
+    // Over the right half of the screen, after the text: an opaque green box, then a half-clear
+    // black dim over the lower half of everything.
+    f.element(f.canvas, "Cover", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0}).addComponent<Image>().color = {0, 1, 0, 1};
+    f.element(f.canvas, "Dim", {0, 0}, {1, 0.5f}, {0, 0}, {0, 0}).addComponent<Image>().color = {0, 0, 0, 0.5f};
+    glViewport(0, 0, W, H);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    f.frames(1);
+    glFinish();
+
+    int redLeft = 0, redRight = 0;
+    for (int y = 12; y < 60; ++y)
+        for (int x = 10; x < W - 10; ++x) {
+            const Rgb p = pixel(x, y, H);
+            if (p.r > 200 && p.g < 80) (x < W / 2 ? redLeft : redRight)++;
+        }
+    EXPECT_GT(redLeft, 100) << "the text shows over the white drawn before it";
+    EXPECT_EQ(redRight, 0) << "the green box drawn after the text covers it";
+    const struct {
+        const char* where;
+        int x, y;
+        Rgb want;
+    } cases[] = {
+        {"white, top left", 20, H / 2 - 20, {255, 255, 255}},
+        {"green, top right", W - 20, H / 2 - 20, {0, 255, 0}},
+        {"white under the dim", 20, H - 20, {128, 128, 128}},
+        {"green under the dim", W - 20, H - 20, {0, 128, 0}},
+    };
+    for (const auto& c : cases) {
+        const Rgb p = pixel(c.x, c.y, H);
+        EXPECT_LE(std::abs(p.r - c.want.r) + std::abs(p.g - c.want.g) + std::abs(p.b - c.want.b), 6)
+            << c.where << ": " << p.r << "," << p.g << "," << p.b;
+    }
+    f.ui.shutdownDrawing();
+}
+
 }  // namespace
