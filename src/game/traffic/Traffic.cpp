@@ -33,9 +33,15 @@ void Traffic::bind(TypeBuilder<Traffic>& t) {
 MP_REGISTER_COMPONENT(Traffic)
 
 std::string Traffic::validate() const {
-    if (!gameObject().getComponent<SplineMover>())
-        return "Traffic on " + gameObject().transform().path() +
-               ": the car needs a SplineMover on its own object to drive and halt";
+    const std::string where = "Traffic on " + gameObject().transform().path();
+    const SplineMover* m = gameObject().getComponent<SplineMover>();
+    if (!m) return where + ": the car needs a SplineMover on its own object to drive and halt";
+    const size_t points = !m->points.empty() ? m->points.size()
+                          : m->pathRoot       ? static_cast<size_t>(m->pathRoot->transform().childCount())
+                                              : 0;
+    if (points < 2)
+        return where + ": SplineMover.points: " + std::to_string(points) +
+               " points; a traffic car's path needs at least two (or a pathRoot with two children)";
     return {};
 }
 

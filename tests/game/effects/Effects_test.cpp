@@ -1,6 +1,11 @@
 // The flashers' timings on a headless clock, held at time scale 0; their load checks; the orbiter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/assets/Assets.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/effects/BackLightsEffect.h"
@@ -128,6 +133,22 @@ TEST(Flashers, TooFewEntriesAreRefusedAtLoadByObjectAndField) {
     s.seconds(1.0);
     EXPECT_EQ(s.engine.log().count("SirenScript on /Car: siren has 3 entries of the 4 it needs; the missing ones are skipped"),
               1u);
+}
+
+TEST(Flashers, ASceneWithTooFewLampsIsRefusedNamingTheFileObjectAndField) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mp-flashers-" + std::to_string(::getpid())) / "scenes";
+    fs::create_directories(dir);
+    const fs::path file = dir / "Lamps.json";
+    std::ofstream(file) << R"({"objects": [{"name": "Car", "children": [
+        {"name": "Siren", "components": [{"type": "SirenScript", "siren": ["/Car/A", "/Car/B", "/Car/C"]}]},
+        {"name": "A"}, {"name": "B"}, {"name": "C"}]}]})";
+    const std::vector<std::string> problems = validateFile(file.string());
+    fs::remove_all(dir.parent_path());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Lamps.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("SirenScript on /Car/Siren: siren: 3 entries; it needs 4 lamps"), std::string::npos)
+        << problems[0];
 }
 
 TEST(RotateAround, CirclesTheCentreAtTwentyTimesSpeedModDegreesASecond) {

@@ -150,11 +150,20 @@ TEST(Traffic, ACarNotTaggedEnemyNeverHalts) {
     EXPECT_TRUE(c.traffic->isStopped);
 }
 
-TEST(Traffic, RefusedAtLoadWithoutASplineMover) {
+TEST(Traffic, RefusedAtLoadWithoutASplineMoverOrAPath) {
     Street s;
     GameObject& go = s.engine.createObject("Bare");
     auto& t = go.addComponent<Traffic>();
     EXPECT_NE(t.typeInfo()->runCheck(t).find("Traffic on /Bare: the car needs a SplineMover"), std::string::npos);
+    auto& mover = go.addComponent<SplineMover>();
+    mover.points = {{0, 0, 0}};
+    EXPECT_NE(t.typeInfo()->runCheck(t).find("Traffic on /Bare: SplineMover.points: 1 points"), std::string::npos);
+    mover.points.clear();
+    GameObject& path = s.engine.createObject("Path");
+    mover.pathRoot = &path;
+    s.engine.createObject("A", &path);
+    s.engine.createObject("B", &path);
+    EXPECT_EQ(t.typeInfo()->runCheck(t), "");
 }
 
 TEST(StraightTraffic, LevelsATiltedCarKeepingItsHeading) {
