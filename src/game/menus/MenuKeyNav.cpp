@@ -33,6 +33,7 @@ bool edge(bool& last, bool now) {
 
 void MenuKeyNav::bind(TypeBuilder<MenuKeyNav>& t) {
     t.field("focusColor", &MenuKeyNav::focusColor);
+    t.field("first", &MenuKeyNav::first);
 }
 MP_REGISTER_COMPONENT(MenuKeyNav)
 
@@ -74,13 +75,16 @@ void MenuKeyNav::move(int dx, int dy) {
     if (all.empty()) return;
     Button* from = focused();
     if (!from || std::find(all.begin(), all.end(), from) == all.end()) {
-        // First key, or the highlighted button went away: start at the top-left one.
-        Button* best = nullptr;
-        float bestScore = std::numeric_limits<float>::max();
-        for (Button* b : all) {
-            glm::vec2 c = centre(*rectOf(*b));
-            float score = c.y * 4.0f + c.x;
-            if (score < bestScore) bestScore = score, best = b;
+        // First key, or the highlighted button went away: start at the main button, else at the
+        // one nearest the top-left corner.
+        Button* best = first.get();
+        if (!best || std::find(all.begin(), all.end(), best) == all.end()) {
+            best = nullptr;
+            float bestScore = std::numeric_limits<float>::max();
+            for (Button* b : all) {
+                const float score = glm::length(centre(*rectOf(*b)));
+                if (score < bestScore) bestScore = score, best = b;
+            }
         }
         focus(best);
         return;

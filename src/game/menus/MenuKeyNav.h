@@ -17,6 +17,9 @@ class Image;
 class MenuKeyNav : public Component {
 public:
     glm::vec4 focusColor{1.0f, 0.82f, 0.25f, 1.0f};
+    // Where the first arrow key puts the highlight (the screen's main button); when it is not
+    // set or cannot be reached, the button nearest the top-left corner.
+    Ref<Button> first;
 
     void update() override;
     void onDisable() override;
