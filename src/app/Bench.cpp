@@ -24,6 +24,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/Settings.h"
 #include "game/bot/BotDriver.h"
 #include "game/gameplay/GamePlayManager.h"
 
@@ -226,6 +227,13 @@ int Bench::run(const Options& options) {
     }
     Split split;
     split.install(engine, renderer);
+    {
+        // A number in the settings' graphics.renderScale is measured as given; "auto" is full scale here.
+        Settings settings(engine.log());
+        if (settings.load(options.settingsPath))
+            if (auto* v = settings.find("graphics.renderScale"); v && v->is_number())
+                renderer.setRenderScale(v->get<float>());
+    }
     glm::ivec2 size = window.drawableSize();
     renderer.setViewport(size.x, size.y);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -19,6 +20,11 @@
 #include "engine/ui/UISystem.h"
 
 namespace mp {
+
+namespace {
+// Taken while the program starts (before main), for the first frame's log line.
+const auto kLaunched = std::chrono::steady_clock::now();
+}  // namespace
 
 WindowRunner::WindowRunner(GameSession& session)
     : session_(session), engine_(session.engine()), window_(session.engine().log()) {}
@@ -58,6 +64,7 @@ bool WindowRunner::open() {
         window_.close();
         return false;
     }
+    applyRenderScale(renderer);
     if (auto* physics = engine_.service<PhysicsWorld>()) {
         renderer.groundProbe = [physics](const glm::vec3& from, float& groundY) {
             RaycastHit hit;
@@ -120,6 +127,13 @@ void WindowRunner::present() {
     if (!renderer_ || !renderer_->frameReady()) return;
     window_.swap();
     renderer_->framePresented();
+    if (!firstShown_) {
+        firstShown_ = true;
+        char text[96];
+        std::snprintf(text, sizeof text, "Window: first frame shown %.3f s after launch",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count());
+        engine_.log().info(text);
+    }
 }
 
 bool WindowRunner::step(float dt) {
@@ -137,6 +151,24 @@ bool WindowRunner::step(float dt) {
         renderer_->screenshot(session_.options().dataDir + "/screenshot-" + std::to_string(frames_) + ".png");
     }
     return !engine_.quitRequested();
+}
+
+void WindowRunner::applyRenderScale(Renderer& renderer) {
+    // graphics.renderScale: a number from 0.5 to 1 draws the 3D view at that share of the window's
+    // resolution (nothing: 1); "auto" lets the game drop to half scale to hold the frame rate.
+    // Offscreen runs (tests, benchmarks) have no player to serve: their auto is full resolution.
+    const nlohmann::json* value = nullptr;
+    if (auto* settings = engine_.service<Settings>()) value = settings->find("graphics.renderScale");
+    if (value && value->is_number()) {
+        renderer.setRenderScale(value->get<float>());
+        engine_.log().info("Renderer: 3D view drawn at " + std::to_string(int(std::lround(renderer.renderScale() * 100))) +
+                           "% of the window's resolution (graphics.renderScale)");
+        return;
+    }
+    const bool isAuto = value && value->is_string() && value->get<std::string>() == "auto";
+    if (value && !isAuto)
+        engine_.log().error("Settings: graphics.renderScale must be a number from 0.5 to 1 or \"auto\"; using 1");
+    renderer.setAutoRenderScale(isAuto && !session_.options().offscreen);
 }
 
 double WindowRunner::framePeriod() const {
@@ -168,6 +200,7 @@ int WindowRunner::run(long maxFrames) {
     auto next = last + period;
     float dt = GameSession::kFrameSeconds;
     bool quitPushed = false;
+    auto stepStart = Clock::now();
     while (step(dt)) {
         if (maxFrames > 0 && frames_ >= maxFrames && !quitPushed) {
             // Close the window the way a user does, so the same quit path runs.
@@ -176,11 +209,16 @@ int WindowRunner::run(long maxFrames) {
             SDL_PushEvent(&quit);
             quitPushed = true;
         }
+        // Everything but the wait for the next frame (the last one's present included) is this frame's work.
+        if (renderer_)
+            renderer_->frameTook(std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count(),
+                                 seconds * 1000.0);
         if (Clock::now() < next - early) std::this_thread::sleep_until(next - early);
         next = std::max(next + period, Clock::now());
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        stepStart = now;
     }
     present();
     engine_.log().info("Window: " + std::to_string(frames_) + " frames drawn");

@@ -54,6 +54,7 @@ private:
     void handle(const SDL_Event& e);
     void closeWindow();
     void releaseEverything();  // the window lost focus: nothing stays held
+    void applyRenderScale(Renderer& renderer);  // from the settings' graphics.renderScale
 
     GameSession& session_;
     Engine& engine_;
@@ -63,6 +64,7 @@ private:
     long frames_ = 0;
     bool closed_ = false;
     bool controllers_ = false;
+    bool firstShown_ = false;
     bool screenshotWanted_ = false;  // F12 was pressed  // SDL's game controller system started by open()
 };
 

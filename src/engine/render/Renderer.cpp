@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
@@ -73,6 +74,9 @@ struct Renderer::Impl {
     ShaderProgram mesh, sky, sun, shadow;
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
+    // The smaller image the world is drawn into below a render scale of 1.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
     GpuMesh shadowQuad;
@@ -91,6 +95,32 @@ struct Renderer::Impl {
         release(skyDome);
         release(sunFan);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    }
+
+    // False when the driver refuses the image (the world is then drawn at full resolution).
+    bool sceneTarget(int w, int h) {
+        if (sceneFbo && sceneW == w && sceneH == h) return true;
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneW = complete ? w : 0;
+        sceneH = complete ? h : 0;
+        return complete;
     }
     static void release(GpuMesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -311,6 +341,23 @@ void Renderer::seedLists(Engine& engine) {
     for (BlobShadow* s : engine.findObjectsOfType<BlobShadow>()) addToList(*s);
 }
 
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+void Renderer::frameTook(double workMs, double budgetMs) {
+    if (!autoScale_ || !(budgetMs > 0.0) || !std::isfinite(workMs)) return;
+    workAverageMs_ = workAverageMs_ <= 0.0 ? workMs : workAverageMs_ * 0.9 + workMs * 0.1;
+    overBudgetFrames_ = workAverageMs_ > budgetMs * 1.02 ? overBudgetFrames_ + 1 : 0;
+    farUnderFrames_ = workAverageMs_ < budgetMs * 0.4 ? farUnderFrames_ + 1 : 0;
+    // Two steps only: with a software rasteriser, stretching a slightly smaller image over the
+    // window costs more than the pixels it spares; half the size doubles each pixel for almost nothing.
+    if (renderScale_ > kMinRenderScale && overBudgetFrames_ >= 15) renderScale_ = kMinRenderScale;
+    else if (renderScale_ < 1.0f && farUnderFrames_ >= 120) renderScale_ = 1.0f;
+    else return;
+    overBudgetFrames_ = farUnderFrames_ = 0;
+}
+
 void Renderer::dispatchEvent(const SDL_Event& e) const {
     for (auto& fn : listeners_) fn(e);
 }
@@ -322,7 +369,12 @@ void Renderer::render(Engine& engine) {
     if (!ok()) return;
     Impl& im = *impl_;
 
-    glViewport(0, 0, width_, height_);
+    // Below a render scale of 1 the world goes into a smaller image, stretched over the window at the end.
+    const int drawW = std::max(1, int(std::lround(width_ * renderScale_)));
+    const int drawH = std::max(1, int(std::lround(height_ * renderScale_)));
+    const bool scaled = (drawW < width_ || drawH < height_) && im.sceneTarget(drawW, drawH);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? im.sceneFbo : 0);
+    glViewport(0, 0, scaled ? drawW : width_, scaled ? drawH : height_);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -336,6 +388,8 @@ void Renderer::render(Engine& engine) {
     if (!settings) settings = &defaults;
 
     if (!camera) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
         if (!im.noCameraLogged) log_.info("Renderer: no enabled camera in the scene; drawing the sky colour only");
         im.noCameraLogged = true;
         glm::vec4 c = settings->skyHorizonColor;
@@ -383,7 +437,7 @@ void Renderer::render(Engine& engine) {
     static const Material kDefault{};
     const glm::vec3 camForward = camera->transform().forward();
     // Screen pixels covered by one metre one metre in front of the camera.
-    const float pixelsPerUnitAtOne = 0.5f * float(height_) * proj[1][1];
+    const float pixelsPerUnitAtOne = 0.5f * float(scaled ? drawH : height_) * proj[1][1];
     if (!listsSeeded_) seedLists(engine);
     for (MeshRenderer* r : meshRenderers_) {
         if (!r->gpuMesh_ || r->gpuMeshGeneration_ != im.generation || r->gpuMeshName_ != r->mesh) {
@@ -541,6 +595,15 @@ void Renderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Exactly half the size: each pixel doubled, which the rasteriser does far faster than filtering.
+        const bool half = drawW * 2 == width_ && drawH * 2 == height_;
+        glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, half ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+    }
     if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.glErrorLogged) {
         // Once: a driver that rejects a call every frame would otherwise fill the log.
         im.glErrorLogged = true;

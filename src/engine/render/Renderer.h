@@ -48,7 +48,18 @@ public:
     float aspect() const { return height_ > 0 ? float(width_) / float(height_) : 1.0f; }
     SDL_Window* window() const { return window_; }
     // The share of the drawable's width and height the 3D view is drawn at (1: full resolution).
+    // Below 1 the world is drawn into a smaller image and stretched over the window; the overlays
+    // (the UI) still draw at full resolution over it. Kept within kMinRenderScale..1.
     float renderScale() const { return renderScale_; }
+    void setRenderScale(float scale);
+    static constexpr float kMinRenderScale = 0.5f;
+    // Auto: the scale follows how long frames take against their budget (the time between two
+    // frames the window paces to). frameTook() is told each frame's work (everything but the wait
+    // for the next frame); a quarter second over budget drops to half scale, two seconds at well
+    // under half the budget go back to full.
+    void setAutoRenderScale(bool on) { autoScale_ = on; }
+    bool autoRenderScale() const { return autoScale_; }
+    void frameTook(double workMs, double budgetMs);
     void* glContext() const { return glContext_; }
 
     // Writes the last finished frame (world and overlays) to a PNG file. False, with a log line,
@@ -98,6 +109,9 @@ private:
     int width_ = 1280, height_ = 720;
     bool frameReady_ = false;
     float renderScale_ = 1.0f;
+    bool autoScale_ = false;
+    double workAverageMs_ = 0.0;
+    int overBudgetFrames_ = 0, farUnderFrames_ = 0;  // in a row
     Stats stats_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::vector<MeshRenderer*> meshRenderers_;

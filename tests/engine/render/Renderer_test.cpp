@@ -191,6 +191,55 @@ TEST_F(RenderFixture, RendererListsFollowEnableDisableAndDestroy) {
     r2.releaseContext();
 }
 
+// Below a render scale of 1 the world is drawn smaller and stretched over the whole window: the
+// picture keeps its size and everything stays where the camera puts it.
+TEST_F(RenderFixture, RenderScaleDrawsTheWorldSmallerAndStretchesItOverTheWindow) {
+    Camera& cam = street(engine);
+    renderer->setRenderScale(0.5f);
+    frame();
+    keep(*renderer, "street-half-scale");
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    EXPECT_TRUE(skyish(pixel(px, w, w / 2, 10)));
+    glm::vec3 car = cam.worldToScreenPoint({0, 0.6f, 8}, w, h);
+    EXPECT_TRUE(reddish(pixel(px, w, int(car.x), int(car.y))));
+    EXPECT_TRUE(skyish(pixel(px, w, w - 5, 5))) << "the far corner is filled too";
+
+    renderer->setRenderScale(0.1f);
+    EXPECT_EQ(renderer->renderScale(), Renderer::kMinRenderScale);
+    renderer->setRenderScale(3.0f);
+    EXPECT_EQ(renderer->renderScale(), 1.0f);
+}
+
+// Auto render scale: frames over budget drop it to half; frames far under budget bring it back to
+// full; frames near the budget leave it where it is.
+TEST_F(RenderFixture, AutoRenderScaleFollowsTheFrameBudget) {
+    const struct {
+        const char* what;
+        double workMs;
+        int frames;
+        float scaleAfter;
+    } steps[] = {
+        {"on budget", 16.0, 200, 1.0f},
+        {"over budget for a few frames", 40.0, 5, 1.0f},
+        {"over budget a quarter second", 25.0, 15, Renderer::kMinRenderScale},
+        {"under budget, not by much", 10.0, 400, Renderer::kMinRenderScale},
+        {"far under budget for a second", 4.0, 60, Renderer::kMinRenderScale},
+        {"far under budget for two", 4.0, 70, 1.0f},
+    };
+    renderer->setAutoRenderScale(true);
+    for (const auto& s : steps) {
+        for (int i = 0; i < s.frames; ++i) renderer->frameTook(s.workMs, 16.7);
+        EXPECT_NEAR(renderer->renderScale(), s.scaleAfter, 1e-4) << s.what;
+    }
+    renderer->setAutoRenderScale(false);
+    for (int i = 0; i < 100; ++i) renderer->frameTook(40.0, 16.7);
+    EXPECT_NEAR(renderer->renderScale(), 1.0f, 1e-4) << "a fixed scale stays";
+}
+
 TEST_F(RenderFixture, ScreenshotWritesThePngOfTheLastFrame) {
     auto dir = std::filesystem::temp_directory_path() / ("mp-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
