@@ -21,7 +21,10 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/FxaaPass.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffects.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Settings.h"
@@ -236,6 +239,23 @@ int Bench::run(const Options& options) {
     }
     glm::ivec2 size = window.drawableSize();
     renderer.setViewport(size.x, size.y);
+    // Effects over the city (a wreck burning in the middle, an explosion a second) and the edge pass,
+    // each timed between glFinish calls. MP_BENCH_FXAA=0 measures without the edge pass.
+    auto& particles = engine.emplaceService<ParticleSystem>();
+    auto& fxaa = engine.emplaceService<FxaaPass>();
+    if (const char* f = std::getenv("MP_BENCH_FXAA")) fxaa.enabled = std::string(f) != "0";
+    double effectsMs = 0.0, fxaaMs = 0.0;
+    Clock::time_point effectsStart, fxaaStart;
+    engine.emplaceService<BenchProbe>(ParticleSystem::kOrder - 1, nullptr, [&] { glFinish(); effectsStart = Clock::now(); });
+    engine.emplaceService<BenchProbe>(ParticleSystem::kOrder + 1, nullptr, [&] {
+        glFinish();
+        effectsMs += ms(Clock::now() - effectsStart);
+    });
+    engine.emplaceService<BenchProbe>(FxaaPass::kOrder - 1, nullptr, [&] { fxaaStart = Clock::now(); });
+    engine.emplaceService<BenchProbe>(FxaaPass::kOrder + 1, nullptr, [&] {
+        glFinish();
+        fxaaMs += ms(Clock::now() - fxaaStart);
+    });
 
     City city{engine};
     city.ground();
@@ -249,12 +269,17 @@ int Bench::run(const Options& options) {
         glm::vec3 eye{std::sin(a) * 150.0f, 55.0f, -std::cos(a) * 150.0f};
         camera.transform().setPosition(eye);
         camera.transform().lookAt(glm::vec3(0.0f, 0.0f, 0.0f));
+        if (i % 60 == 0)
+            for (const auto& b : ParticleEffects::make("explosion", glm::vec3(0.0f, 1.0f, 0.0f))) particles.emit(b);
+        for (const char* flow : {"fire", "fire", "smoke"})
+            for (const auto& b : ParticleEffects::make(flow, glm::vec3(0.0f, 1.0f, 0.0f))) particles.emit(b);
         split.begin();
         engine.frame(1.0f / 60.0f);
         split.end();
     };
     for (int i = 0; i < kWarmUp; ++i) frame(i);
     split.reset();
+    effectsMs = fxaaMs = 0.0;
     double cpuStart = cpuMs();
     for (int i = 0; i < kFrames; ++i) frame(kWarmUp + i);
     double cpuPerFrame = (cpuMs() - cpuStart) / kFrames;
@@ -265,6 +290,8 @@ int Bench::run(const Options& options) {
                 "LP_NUM_THREADS=%s\n",
                 city.renderers, city.renderers, city.bodies, size.x, size.y, threads ? threads : "?");
     split.print("city", cpuPerFrame);
+    std::printf("bench: effects %.2f ms a frame (%d particles in one batch); edge smoothing (FXAA) %s%.2f ms a frame\n",
+                effectsMs / kFrames, particles.live(), fxaa.enabled ? "" : "off, ", fxaaMs / kFrames);
     const double fps = 1000.0 * split.frames / split.total;
     const double updatePhysics = (split.total - split.rendererCpu - split.raster - split.ui) / split.frames;
     std::printf("bench: goals: at least 120 frames per second %s; update + physics at most 1 ms %s; renderer "

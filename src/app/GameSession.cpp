@@ -6,6 +6,8 @@
 
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/FxaaPass.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
@@ -78,6 +80,8 @@ void GameSession::open() {
     // The sound device is opened by the window runner's caller: headless runs and scenarios stay silent.
     engine_.emplaceService<AudioSystem>();
     engine_.emplaceService<UISystem>();
+    engine_.emplaceService<ParticleSystem>();  // draws only where a renderer is; headless it does nothing
+    engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 1) != 0;
     // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
     engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);
     bindCharacterHooks(engine_);

@@ -1,0 +1,73 @@
+#include "game/gameplay/HudVisibility.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/state/GameConstants.h"
+
+namespace mp {
+
+void HudVisibility::bind(TypeBuilder<HudVisibility>& t) {
+    t.field("gpm", &HudVisibility::gpm, true);
+    t.field("keepShown", &HudVisibility::keepShown);
+    t.field("carOnly", &HudVisibility::carOnly);
+}
+MP_REGISTER_COMPONENT(HudVisibility)
+
+namespace {
+bool listed(const std::vector<ObjectRef>& list, const GameObject* go) {
+    return std::any_of(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == go; });
+}
+bool under(const Camera* cam, const GameObject* root) {
+    if (!cam || !root) return false;
+    for (const Transform* t = &cam->transform(); t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+}  // namespace
+
+void HudVisibility::hide(GameObject& part, bool hidden) {
+    std::vector<Graphic*> graphics;
+    std::vector<Selectable*> selectables;
+    part.getComponentsInChildren<Graphic>(graphics, true);
+    part.getComponentsInChildren<Selectable>(selectables, true);
+    std::vector<Component*> all(graphics.begin(), graphics.end());
+    all.insert(all.end(), selectables.begin(), selectables.end());
+    for (Component* c : all) {
+        auto mine = std::find_if(hidden_.begin(), hidden_.end(), [&](const std::weak_ptr<Component>& w) { return w.lock().get() == c; });
+        if (hidden && c->enabled()) {
+            c->setEnabled(false);
+            hidden_.push_back(c->weak_from_this());
+        } else if (!hidden && mine != hidden_.end()) {
+            c->setEnabled(true);
+            hidden_.erase(mine);
+        }
+    }
+}
+
+void HudVisibility::lateUpdate() {
+    GamePlayManager* m = gpm.get();
+    if (!m) return;
+    const Camera* cam = Camera::current(engine());
+    cutScene_ = cam && !under(cam, m->mainCam.get()) && !under(cam, m->roboCam.get());
+    const bool onFoot = !GameConstants::isRoboActive;  // the flag reads true while the vehicle is in use
+    const Transform& canvas = transform();
+    for (int i = 0; i < canvas.childCount(); ++i) {
+        GameObject& part = canvas.child(i).gameObject();
+        bool hidden = cutScene_ && !listed(keepShown, &part);
+        if (listed(carOnly, &part)) hidden = hidden || onFoot;
+        hide(part, hidden);
+    }
+}
+
+void HudVisibility::onDisable() {
+    for (auto& w : hidden_)
+        if (auto c = w.lock(); c && !c->destroyed()) c->setEnabled(true);
+    hidden_.clear();
+}
+
+}  // namespace mp

@@ -1,0 +1,36 @@
+#pragma once
+// Shows the in-game display only where it acts. While a cut-scene's camera draws the world instead
+// of the player's, the display's parts are hidden (not drawn, not tappable), all but `keepShown`
+// (the pause button: a player can always pause); and the vehicle's own buttons (`carOnly`: the
+// steering mode, the siren) are hidden while the robot is on foot. Only what is drawn changes: the
+// objects' active flags, which the gameplay manager and the level setup own, are never touched.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace mp {
+
+class GamePlayManager;
+
+class HudVisibility : public Component {
+public:
+    Ref<GamePlayManager> gpm;
+    std::vector<ObjectRef> keepShown;
+    std::vector<ObjectRef> carOnly;
+
+    bool inCutScene() const { return cutScene_; }
+
+    void lateUpdate() override;
+    void onDisable() override;
+    static void bind(TypeBuilder<HudVisibility>& t);
+
+private:
+    void hide(GameObject& part, bool hidden);
+    bool cutScene_ = false;
+    std::vector<std::weak_ptr<Component>> hidden_;  // what this component turned off, to turn back on
+};
+
+}  // namespace mp
