@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Guard.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
 
 namespace {
 // Runs one callback; whatever it throws is logged with the component's type and the hook's name.
+// A null component names a hook that belongs to no component (a quit handler).
 template <class F>
 void call(Log& log, Component* c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log.error(c->typeName() + "." + what + " failed: " + e.what());
-    } catch (...) {
-        log.error(c->typeName() + "." + what + " failed");
-    }
+    std::string error = guardCall(f);
+    if (error.empty()) return;
+    log.error((c ? c->typeName() + "." : std::string()) + what + " failed: " + error);
 }
 }  // namespace
 
@@ -246,13 +244,7 @@ bool Engine::resumeRoutine(RunningRoutine& r) {
     promise.wait = Routine::promise_type::Wait::None;
     r.handle.resume();
     if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            log_.error(std::string("routine failed: ") + e.what());
-        } catch (...) {
-            log_.error("routine failed");
-        }
+        log_.error("routine failed: " + guardCall([&] { std::rethrow_exception(promise.error); }));
         promise.error = nullptr;
     }
     if (r.handle.done()) {

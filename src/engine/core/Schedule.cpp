@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -51,11 +52,8 @@ void Schedule::runDue(Log& log, double now) {
         slots_[slot].target.reset();
         freeSlots_.push_back(slot);
         if (!c || c->destroyed()) continue;  // lapsed: its object was destroyed
-        try {
-            op->call(c.get(), Value{});
-        } catch (const std::exception& ex) {
-            log.error("Invoke: " + op->typeName + "." + op->name + " failed: " + ex.what());
-        }
+        std::string error = guardCall([&] { op->call(c.get(), Value{}); });
+        if (!error.empty()) log.error("Invoke: " + op->typeName + "." + op->name + " failed: " + error);
     }
     for (const Key& k : deferred) heapPush(k);
 }

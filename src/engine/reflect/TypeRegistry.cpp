@@ -1,5 +1,6 @@
 #include "engine/reflect/TypeRegistry.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace mp {
@@ -85,11 +86,8 @@ void fireActions(Log& log, const ActionList& actions) {
             log.error("Button: the target of " + a.label + " no longer exists");
             continue;
         }
-        try {
-            a.op->call(c, a.arg);
-        } catch (const std::exception& e) {
-            log.error(a.label + " failed: " + e.what());
-        }
+        std::string error = guardCall([&] { a.op->call(c, a.arg); });
+        if (!error.empty()) log.error(a.label + " failed: " + error);
     }
 }
 
@@ -106,11 +104,8 @@ std::string callByName(Component& c, const std::string& opName, const std::strin
     } else if (argText) {
         return c.typeName() + "." + opName + " takes no argument";
     }
-    try {
-        op->call(&c, arg);
-    } catch (const std::exception& e) {
-        return c.typeName() + "." + opName + " failed: " + e.what();
-    }
+    std::string error = guardCall([&] { op->call(&c, arg); });
+    if (!error.empty()) return c.typeName() + "." + opName + " failed: " + error;
     return {};
 }
 
