@@ -2,8 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
@@ -31,6 +35,30 @@ float percent(const Store* store, const char* key) {
     if (!store) return 1.0f;
     return float(std::clamp(store->getInt(key, 100), 0, 100)) / 100.0f;
 }
+
+// The sound library prints its own lines to stderr when there is no sound card; while a device is
+// opened stderr goes to /dev/null, and our one line says what happened instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 }  // namespace
 
 AudioSystem::AudioSystem() = default;
@@ -48,6 +76,7 @@ bool AudioSystem::openDevice(Log& log) {
     std::string error;
     SDL_AudioSpec have{};
     auto tryOpen = [&]() {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;

@@ -1,8 +1,13 @@
 // Sound without a sound device: the dummy fallback, voices that keep time silently, the listener.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
@@ -37,6 +42,34 @@ TEST_F(AudioTest, MissingDeviceFallsBackToSilenceWithOneLogLine) {
     EXPECT_FALSE(src.isPlaying());
     audio.closeDevice();
     EXPECT_EQ(engine.log().size(), before + 1);
+}
+
+TEST_F(AudioTest, NoSoundCardPrintsOurLineNotTheSoundLibrarys) {
+    // ALSA with no card prints a dozen lines of its own; only ours may reach the console.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // an earlier fallback in this process forced the dummy driver
+    const std::string console = ::testing::TempDir() + "audio-stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    std::FILE* sink = std::fopen(console.c_str(), "w");
+    ::dup2(::fileno(sink), 2);
+    engine.log().setEcho(true);
+    const bool opened = audio.openDevice(engine.log());
+    const std::string driver = audio.driver();
+    audio.closeDevice();
+    engine.log().setEcho(false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(sink);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(opened);
+    std::ifstream in(console);
+    std::string line, printed;
+    while (std::getline(in, line)) printed += line + "\n";
+    if (driver != "dummy") GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("WARNING: Audio: no sound device"), std::string::npos) << printed;
 }
 
 TEST_F(AudioTest, VoicesWithoutADeviceKeepTheClipsTiming) {

@@ -157,10 +157,7 @@ TEST_F(Bodies, FallingOutOfTheWorldIsLoggedOnceAndFrozen) {
     auto& rb = body(crate);
     steps(200);
     EXPECT_TRUE(rb.outOfWorld());
-    size_t mentions = 0;
-    for (auto& l : engine.log().lines())
-        if (l.text.find("/Crate fell out of the world") != std::string::npos) ++mentions;
-    EXPECT_EQ(mentions, 1u);
+    EXPECT_EQ(engine.log().countPart("/Crate fell out of the world"), 1u);
     const float y = crate.transform().position().y;
     steps(50);
     EXPECT_EQ(crate.transform().position().y, y);

@@ -149,10 +149,7 @@ TEST_F(Queries, ASizeZeroedAtRunTimeTakesTheColliderOut) {
     wall.getComponent<BoxCollider>()->size = {4, 0, 1};
     steps(3);
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, hit));
-    size_t mentions = 0;
-    for (auto& l : engine.log().lines())
-        if (l.text.find("BoxCollider on /Wall: size must be above 0") != std::string::npos) ++mentions;
-    EXPECT_EQ(mentions, 1u);
+    EXPECT_EQ(engine.log().countPart("BoxCollider on /Wall: size must be above 0"), 1u);
 }
 
 TEST(PhysicsWithoutWorld, ComponentsSayWhatIsMissing) {

@@ -115,9 +115,7 @@ TEST(UiDrawing, FillsShapesTextAndPressedLookReachTheScreen) {
     EXPECT_TRUE(near(pixel(bc.x, bc.y, H), {199, 199, 199})) << "pressed look darkens the button";
 
     EXPECT_TRUE(f.engine.log().hasPart("UI: cannot load sprite " MP_SOURCE_DIR "/assets/ui/no-such-sprite.png"));
-    int reports = 0;
-    for (const auto& line : f.engine.log().lines()) reports += line.text.find("no-such-sprite") != std::string::npos;
-    EXPECT_EQ(reports, 1) << "a missing sprite is reported once, not every frame";
+    EXPECT_EQ(f.engine.log().countPart("no-such-sprite"), 1u) << "a missing sprite is reported once, not every frame";
     if (const char* dump = std::getenv("MP_UI_DUMP")) {
         std::vector<unsigned char> rgba(W * H * 4);
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -371,7 +371,7 @@ TEST_F(Points, CompleteSceneByLevelAndObjectives) {
         std::vector<std::string> numbers;
         for (const auto& line : engine.log().lines())
             if (line.text.size() == 1 && std::isdigit(static_cast<unsigned char>(line.text[0])))
-                numbers.push_back(line.text);
+                numbers.insert(numbers.end(), line.repeats, line.text);
         EXPECT_EQ(numbers, c.lines);
     }
 }
