@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/ScenarioCommandTable.h"
+#include "engine/core/TextFile.h"
 
 namespace mp {
 
@@ -125,15 +126,13 @@ bool ScenarioScript::parse(const std::string& source, const ScenarioCommandTable
 }
 
 bool ScenarioScript::load(const std::string& path, const ScenarioCommandTable& table, ScenarioError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {0, "", "cannot read the file"};
+    std::string text, why;
+    if (!TextFile::read(path, text, why)) {
+        error = {0, "", "the script " + why};
         lines_.clear();
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parse(all.str(), table, error);
+    return parse(text, table, error);
 }
 
 }  // namespace mp

@@ -55,7 +55,7 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_no_object_at_path.scn", 1, 4, "no object at /Middle"},
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
-        {"no_such_file.scn", 2, 0, "cannot read the file"},
+        {"no_such_file.scn", 2, 0, "the script does not exist"},
     };
     for (const auto& c : cases) {
         const std::string file = scenario(c.file);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 namespace mp {
 
@@ -26,17 +27,15 @@ const char* kindOf(const nlohmann::json& v) {
 Settings::Settings(Log& log) : log_(log) {}
 
 bool Settings::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!TextFile::read(path, text, why)) {
         root_ = nlohmann::json::object();
         origin_ = path;
         loaded_ = false;
-        log_.error("settings: cannot open " + path + "; using defaults");
+        log_.error("settings: " + path + " " + why + "; using defaults");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path);
+    return loadText(text, path);
 }
 
 bool Settings::loadText(const std::string& text, const std::string& origin) {

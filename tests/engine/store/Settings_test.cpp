@@ -39,7 +39,7 @@ TEST_F(SettingsTest, MissingOrBrokenFileIsOneErrorThenDefaults) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"absent.json", nullptr, "cannot open"},
+        {"absent.json", nullptr, "does not exist"},
         {"broken.json", "{\n  \"links\": {\"packageName\": \"a\",\n}", "line 3"},
         {"empty.json", "", "not valid JSON"},
         {"list.json", "[1, 2]", "not an object"},
