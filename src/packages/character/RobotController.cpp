@@ -61,6 +61,11 @@ glm::vec3 RobotController::viewRelative(const glm::vec3& stick) const {
 
 void RobotController::update() {
     const float dt = engine().time().deltaTime;
+    if (attackVolumeLeft_ > 0.0f) {
+        attackVolumeLeft_ -= dt;
+        if (attackVolumeLeft_ <= 0.0f)
+            if (GameObject* v = attackVolume.get()) v->setActive(false);
+    }
     if (dead_) {
         parts_.motor->halt();
         return;
@@ -119,6 +124,12 @@ void RobotController::attack() {
     attackTimer_ = attackCooldown;
     actionPose_ = 0.3f;
     setAnim("attack", true);
+    if (GameObject* v = attackVolume.get()) {
+        // Hidden and shown again, so a trigger it is still inside sees a fresh entry for each punch.
+        v->setActive(false);
+        v->setActive(true);
+        attackVolumeLeft_ = attackVolumeSeconds;
+    }
     const glm::vec3 me = transform().position();
     const glm::vec3 fwd = transform().forward();
     for (Health* h : engine().findObjectsOfType<Health>()) {
@@ -176,6 +187,8 @@ void RobotController::bind(TypeBuilder<RobotController>& t) {
     t.field("shotDamage", &RobotController::shotDamage);
     t.field("shotCooldown", &RobotController::shotCooldown);
     t.field("inputEnabled", &RobotController::inputEnabled);
+    t.field("attackVolume", &RobotController::attackVolume);
+    t.field("attackVolumeSeconds", &RobotController::attackVolumeSeconds);
     t.op("jump", &RobotController::jump);
     t.op("attack", &RobotController::attack);
     t.op("shoot", &RobotController::shoot);

@@ -34,6 +34,10 @@ public:
     float shotDamage = 25.0f;
     float shotCooldown = 0.35f;   // s
     bool inputEnabled = true;     // false: scripted (move()/jump() from code), the player's input is ignored
+    // An object shown for `attackVolumeSeconds` from each punch and hidden again: a hit volume in
+    // front of the fist, for the game to tag and for triggers to see (empty: none).
+    ObjectRef attackVolume;
+    float attackVolumeSeconds = 0.3f;
 
     // Scripted control, for cut-scenes and tests: a wanted direction in world space for this frame
     // (length up to 1; above 0.75 runs), and the actions.
@@ -65,6 +69,7 @@ private:
     float attackTimer_ = 0.0f;
     float shotTimer_ = 0.0f;
     float actionPose_ = 0.0f;  // time left on the attack/shoot pose
+    float attackVolumeLeft_ = 0.0f;
     bool lastJump_ = false, lastAttack_ = false, lastShoot_ = false;
 };
 

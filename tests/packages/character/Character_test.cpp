@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/EngineFixture.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "packages/character/CharacterHooks.h"
 #include "packages/character/EnemyAI.h"
 #include "packages/character/Health.h"
@@ -286,3 +288,41 @@ TEST_F(Characters, NoHooksServiceIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+// Counts the bodies that come into its trigger, by their tag.
+struct TagCounter : Component {
+    std::map<std::string, int> entries;
+    void onTriggerEnter(Collider& other) override { ++entries[other.gameObject().tag]; }
+};
+}  // namespace
+
+TEST_F(Characters, EachPunchShowsItsHitVolumeForItsTimeAndTriggersSeeIt) {
+    auto& r = robot({0, 0, 0});
+    auto& hit = engine.createObject("PunchHit", &r.gameObject());
+    hit.tag = "Ignore Ragdoll";
+    hit.setActive(false);
+    hit.transform().localPosition = {0, 1.2f, 1.05f};
+    hit.addComponent<Rigidbody>().isKinematic = true;
+    hit.addComponent<SphereCollider>().radius = 0.4f;
+    r.attackVolume = &hit;
+    auto& pad = engine.createObject("FirePad");
+    pad.transform().setPosition({0, 1.2f, 1.3f});
+    auto& box = pad.addComponent<BoxCollider>();
+    box.size = {1, 1, 1};
+    box.isTrigger = true;
+    auto& seen = pad.addComponent<TagCounter>();
+    frames(2);
+
+    r.attack();
+    EXPECT_TRUE(hit.activeSelf());
+    frames(3);
+    EXPECT_EQ(seen.entries["Ignore Ragdoll"], 1);
+    seconds(0.35);
+    EXPECT_FALSE(hit.activeSelf()) << "hidden once the punch has landed";
+    EXPECT_NEAR(r.transform().position().z, 0.0f, 0.05f) << "the volume does not push its own robot";
+    seconds(0.4);  // past the cooldown
+    r.attack();
+    frames(3);
+    EXPECT_EQ(seen.entries["Ignore Ragdoll"], 2) << "every punch is a new entry";
+}
