@@ -1,6 +1,8 @@
 #pragma once
 // A soft dark ellipse on the ground under an object (cars, characters): cheap shade that tells where
 // a thing stands. It fades as the object rises above the ground.
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -21,6 +23,11 @@ public:
 private:
     friend class Renderer;
     int renderSlot_ = -1;  // where the renderer's list holds this one; -1: not in it
+    // The renderer's last look for the ground below: where from, what it found, frames since.
+    glm::vec3 probedAt_{0.0f};
+    float probedGround_ = 0.0f;
+    bool probeHit_ = false;
+    int probeAge_ = -1;
 };
 
 }  // namespace mp

@@ -486,7 +486,18 @@ void Renderer::render(Engine& engine) {
         const Transform& t = s->transform();
         glm::vec3 p = t.position();
         float ground = 0.0f;
-        if (groundProbe && !groundProbe(p, ground)) continue;
+        if (groundProbe) {
+            // The ground under a thing that has not moved is where it was: no new raycast.
+            const glm::vec3 d = p - s->probedAt_;
+            if (s->probeAge_ < 0 || s->probeAge_ >= 30 || d.x * d.x + d.z * d.z > 0.0025f || std::fabs(d.y) > 0.25f) {
+                s->probedAt_ = p;
+                s->probeHit_ = groundProbe(p, s->probedGround_);
+                s->probeAge_ = 0;
+            }
+            ++s->probeAge_;
+            if (!s->probeHit_) continue;
+            ground = s->probedGround_;
+        }
         float height = p.y - ground;
         float fade = s->fadeHeight > 0.0f ? 1.0f - glm::clamp(height / s->fadeHeight, 0.0f, 1.0f) : 1.0f;
         if (fade <= 0.0f || height < -0.5f) continue;

@@ -102,6 +102,31 @@ TEST_F(RenderFixture, BlobShadowDarkensTheGroundUnderTheCarAndFadesWithHeight) {
     EXPECT_EQ(renderer->stats().shadows, 0);
 }
 
+// A shadow's raycast for the ground is made again only when its object has moved (or has stood
+// for 30 frames); one standing still costs none.
+TEST_F(RenderFixture, BlobShadowProbesTheGroundAgainOnlyWhenItsObjectMoves) {
+    street(engine);
+    int probes = 0;
+    renderer->groundProbe = [&](const glm::vec3&, float& y) {
+        ++probes;
+        y = 0.0f;
+        return true;
+    };
+    GameObject* car = engine.findByPath("/Car");
+    ASSERT_NE(car, nullptr);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(probes, 1) << "standing still";
+    car->transform().localPosition.x += 1.0f;
+    frame();
+    EXPECT_EQ(probes, 2) << "moved a metre";
+    car->transform().localPosition.y += 0.1f;
+    frame();
+    EXPECT_EQ(probes, 2) << "risen a little: the same ground below";
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(probes, 3) << "looked again after standing 30 frames";
+    EXPECT_EQ(renderer->stats().shadows, 1);
+}
+
 TEST_F(RenderFixture, HighestDepthEnabledCameraDrawsTheWorld) {
     Camera& low = street(engine);
     // A second camera of higher depth looking straight up sees only sky.
