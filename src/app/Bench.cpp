@@ -240,10 +240,10 @@ int Bench::run(const Options& options) {
     glm::ivec2 size = window.drawableSize();
     renderer.setViewport(size.x, size.y);
     // Effects over the city (a wreck burning in the middle, an explosion a second) and the edge pass,
-    // each timed between glFinish calls. MP_BENCH_FXAA=0 measures without the edge pass.
+    // each timed between glFinish calls. MP_BENCH_FXAA=1 measures with the edge pass (off by default).
     auto& particles = engine.emplaceService<ParticleSystem>();
     auto& fxaa = engine.emplaceService<FxaaPass>();
-    if (const char* f = std::getenv("MP_BENCH_FXAA")) fxaa.enabled = std::string(f) != "0";
+    if (const char* f = std::getenv("MP_BENCH_FXAA")) fxaa.enabled = std::string(f) == "1";
     double effectsMs = 0.0, fxaaMs = 0.0;
     Clock::time_point effectsStart, fxaaStart;
     engine.emplaceService<BenchProbe>(ParticleSystem::kOrder - 1, nullptr, [&] { glFinish(); effectsStart = Clock::now(); });

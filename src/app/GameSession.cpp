@@ -81,7 +81,7 @@ void GameSession::open() {
     engine_.emplaceService<AudioSystem>();
     engine_.emplaceService<UISystem>();
     engine_.emplaceService<ParticleSystem>();  // draws only where a renderer is; headless it does nothing
-    engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 1) != 0;
+    engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 0) != 0;  // see FxaaPass: too dear for llvmpipe
     // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
     engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);
     bindCharacterHooks(engine_);
