@@ -45,7 +45,7 @@ TEST(Validate, ToolPrintsEveryProblemAndFails) {
 }  // namespace
 
 // Settings that need the real component types: a collider with no size, a joint with no body and
-// an unknown mesh are refused before a scene starts, naming the object and the field.
+// an unknown mesh or sprite are refused before a scene starts, naming the object and the field.
 TEST(Validate, ComponentSettingsAreCheckedAtLoad) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("mp-validate-settings-" + std::to_string(getpid()));
@@ -58,7 +58,8 @@ TEST(Validate, ComponentSettingsAreCheckedAtLoad) {
   { "name": "Crate", "components": [ { "type": "Rigidbody", "mass": 1 },
                                      { "type": "BoxCollider", "size": [0, 1, 1] } ] },
   { "name": "Link", "components": [ { "type": "FixedJoint" } ] },
-  { "name": "Sign", "components": [ { "type": "MeshRenderer", "mesh": "teapot" } ] }
+  { "name": "Sign", "components": [ { "type": "MeshRenderer", "mesh": "teapot" } ] },
+  { "name": "Badge", "components": [ { "type": "Image", "sprite": "rounde" } ] }
 ] })",
                    f);
         std::fclose(f);
@@ -73,5 +74,6 @@ TEST(Validate, ComponentSettingsAreCheckedAtLoad) {
     EXPECT_TRUE(has("size must be above 0"));
     EXPECT_TRUE(has("on /Link"));
     EXPECT_TRUE(has("MeshRenderer on /Sign: mesh: unknown mesh 'teapot'"));
+    EXPECT_TRUE(has("Image on /Badge: sprite: unknown sprite \"rounde\""));
     fs::remove_all(dir);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+
 namespace mp {
 
 namespace {
@@ -18,6 +20,17 @@ void Image::bind(TypeBuilder<Image>& t) {
     t.field("fillAmount", &Image::fillAmount);
     t.field("fillMethod", &Image::fillMethod);
     t.field("preserveAspect", &Image::preserveAspect);
+    t.check(&Image::validate);
+}
+
+std::string Image::validate() const {
+    const std::string& n = sprite;
+    const bool file = n.size() > 4 && (n.compare(n.size() - 4, 4, ".png") == 0 || n.compare(n.size() - 4, 4, ".PNG") == 0);
+    if (n.empty() || file || n == "rounded" || n == "circle" || n == "ring" || n == "arrow" || n == "arrow-left" ||
+        n == "arrow-right" || n == "arrow-up" || n == "arrow-down")
+        return {};
+    return "Image on " + gameObject().transform().path() + ": sprite: unknown sprite \"" + n +
+           "\" (a .png under assets/, or rounded, circle, ring, arrow, arrow-left, arrow-right, arrow-up, arrow-down)";
 }
 
 MP_REGISTER_COMPONENT(Image)

@@ -21,6 +21,10 @@ public:
     void setFillAmount(float f);
     float fill() const;
 
+    // The scene-load check: a sprite is a .png file name or one of the generated shapes, so a
+    // mistyped name stops the scene instead of drawing a blank button.
+    std::string validate() const;
+
     static void bind(TypeBuilder<Image>& t);
 };
 
