@@ -1,4 +1,5 @@
-# The two commands a new user runs: `make play` and `make test`.
+# The two commands a new user runs: `make play` and `make test` (./play and ./test do the same on a
+# machine that has no make yet).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
@@ -13,7 +14,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Playing needs the game alone, not the test programs or the tools.
+play: configure
+	@cmake --build $(BUILD) --target metro-patrol -j $(JOBS)
 	./$(BUILD)/metro-patrol $(ARGS)
 
 test: build
