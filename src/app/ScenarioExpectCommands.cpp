@@ -117,10 +117,10 @@ std::string runText(ScenarioContext& ctx, const ScenarioLine& line) {
     std::string why = referencedObject(ctx, line, go, comp);
     if (!why.empty()) return why;
     // Reached by name so the runner needs no link to the UI: the Text on the referenced object.
-    const bool isText = comp && comp->typeInfo() && comp->typeInfo()->isA("Text");
+    const bool isText = comp && comp->componentType() && comp->componentType()->isA("Text");
     Component* text = isText ? comp : go->getComponentByTypeName("Text");
     if (!text) return go->transform().path() + " has no Text component";
-    const FieldInfo* f = text->typeInfo()->field("text");
+    const FieldInfo* f = typeInfoOf(*text)->field("text");
     if (!f) return "the Text type has no text field";
     std::string found = valueToText(f->get(text));
     if (found == line.arg(1)) return {};

@@ -41,7 +41,7 @@ std::string runFill(ScenarioContext& ctx, const ScenarioLine& line) {
     // Reached by name, so the runner needs no link to the UI.
     Component* image = go->getComponentByTypeName("Image");
     if (!image) return go->transform().path() + " has no Image component";
-    const FieldInfo* f = image->typeInfo()->field("fillAmount");
+    const FieldInfo* f = typeInfoOf(*image)->field("fillAmount");
     if (!f) return "the Image type has no fillAmount field";
     const float got = std::get<float>(f->get(image));
     const float want = std::get<float>(*parseScalar(FieldKind::Float, line.arg(1)));

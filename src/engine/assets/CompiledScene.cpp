@@ -26,7 +26,7 @@ std::vector<GameObject*> CompiledScene::instantiateUnder(Engine& engine, GameObj
         t.localScale = n.scale;
         firstComp[i] = comps.size();
         for (const Comp& c : n.comps) {
-            Component* made = go.addComponent(*c.type);
+            Component* made = c.type->create ? go.addComponent(c.type->create(), *c.type) : nullptr;
             if (!made) engine.log().error("Scene: " + c.type->name + " could not be created on " + t.path());
             else if (!c.enabled) made->setEnabled(false);
             comps.push_back(made);

@@ -16,7 +16,7 @@ bool hasCheck(const TypeInfo* t) {
 
 void walk(const GameObject& go, const std::string& file, ErrorList& errors) {
     for (auto& c : go.components())
-        if (const TypeInfo* t = c->typeInfo()) {
+        if (const TypeInfo* t = typeInfoOf(*c)) {
             std::string problem = t->runCheck(*c);
             if (!problem.empty()) errors.add(file, "", problem);
         }

@@ -2,14 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
 
 Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 
-std::string Component::typeName() const { return type_ ? type_->name : std::string("?"); }
+std::string Component::typeName() const { return type_ ? type_->typeName() : std::string("?"); }
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e || destroyed_) return;

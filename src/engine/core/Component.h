@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Routine.h"
 
 namespace mp {
@@ -13,7 +14,6 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
-struct TypeInfo;
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -25,7 +25,8 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     Engine& engine() const;
-    const TypeInfo* typeInfo() const { return type_; }
+    // The registered type (engine/reflect's typeInfoOf gives its fields and operations); null if none.
+    const ComponentType* componentType() const { return type_; }
     // The registered type name, or "?" for a type that was never registered.
     std::string typeName() const;
 
@@ -59,7 +60,7 @@ private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledNotified_ = false;  // onEnable ran without a matching onDisable

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "engine/core/Guard.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
 
@@ -214,7 +213,7 @@ GameObject* Engine::findByPath(const std::string& path) const {
 std::vector<Component*> Engine::findComponentsByTypeName(const std::string& typeName, bool includeInactive) const {
     std::vector<Component*> out;
     for (Component* c : live_)
-        if (!c->destroyed_ && c->typeInfo() && c->typeInfo()->isA(typeName) &&
+        if (!c->destroyed_ && c->componentType() && c->componentType()->isA(typeName) &&
             (includeInactive || c->isActiveAndEnabled()))
             out.push_back(c);
     return out;

@@ -1,7 +1,6 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Engine.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
 
@@ -25,9 +24,8 @@ void GameObject::setActive(bool active) {
     engine_.refreshTree(*this);
 }
 
-Component* GameObject::addComponent(const TypeInfo& type) {
-    if (!type.create) return nullptr;
-    auto c = type.create();
+Component* GameObject::addComponent(std::shared_ptr<Component> c, const ComponentType& type) {
+    if (!c) return nullptr;
     Component* raw = c.get();
     attach(std::move(c), typeid(*raw));
     raw->type_ = &type;
@@ -36,14 +34,15 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 
 void GameObject::attach(std::shared_ptr<Component> c, const std::type_info& type) {
     c->owner_ = this;
-    c->type_ = TypeRegistry::global().find(std::type_index(type));
+    const ComponentTypes* types = ComponentTypes::installed();
+    c->type_ = types ? types->find(std::type_index(type)) : nullptr;
     components_.push_back(c);
     engine_.registerComponent(*c);
 }
 
 Component* GameObject::getComponentByTypeName(const std::string& typeName) const {
     for (auto& c : components_)
-        if (!c->destroyed() && c->typeInfo() && c->typeInfo()->isA(typeName)) return c.get();
+        if (!c->destroyed() && c->componentType() && c->componentType()->isA(typeName)) return c.get();
     return nullptr;
 }
 

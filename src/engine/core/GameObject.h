@@ -12,7 +12,6 @@
 namespace mp {
 
 class Engine;
-struct TypeInfo;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -42,8 +41,9 @@ public:
         attach(std::move(c), typeid(T));
         return ref;
     }
-    // Adds a component of a registered type by its type record (scene loading uses this).
-    Component* addComponent(const TypeInfo& type);
+    // Adds a component made elsewhere with its registered type (scene loading uses this); null in,
+    // null out.
+    Component* addComponent(std::shared_ptr<Component> made, const ComponentType& type);
 
     template <class T>
     T* getComponent() const {

@@ -5,18 +5,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/ComponentType.h"
 
 namespace mp {
 
 bool Schedule::invoke(Log& log, Component& target, const std::string& operation, float seconds, double now) {
-    const TypeInfo* type = target.typeInfo();
-    const OpInfo* op = type ? type->op(operation) : nullptr;
+    const ComponentType* type = target.componentType();
+    const ComponentOperation* op = type ? type->operation(operation) : nullptr;
     if (!op) {
         log.error("Invoke: " + target.typeName() + " has no operation '" + operation + "'");
         return false;
     }
-    if (op->arg != ArgKind::None) {
+    if (op->takesArgument()) {
         log.error("Invoke: " + target.typeName() + "." + operation + " takes an argument and cannot be scheduled");
         return false;
     }
@@ -48,12 +48,12 @@ void Schedule::runDue(Log& log, double now) {
         }
         const uint32_t slot = static_cast<uint32_t>(k.order & ((1u << kSlotBits) - 1));
         std::shared_ptr<Component> c = slots_[slot].target.lock();
-        const OpInfo* op = slots_[slot].op;
+        const ComponentOperation* op = slots_[slot].op;
         slots_[slot].target.reset();
         freeSlots_.push_back(slot);
         if (!c || c->destroyed()) continue;  // lapsed: its object was destroyed
-        std::string error = guardCall([&] { op->call(c.get(), Value{}); });
-        if (!error.empty()) log.error("Invoke: " + op->typeName + "." + op->name + " failed: " + error);
+        std::string error = guardCall([&] { op->runWithoutArgument(*c); });
+        if (!error.empty()) log.error("Invoke: " + op->label() + " failed: " + error);
     }
     for (const Key& k : deferred) heapPush(k);
 }

@@ -11,7 +11,7 @@ namespace mp {
 
 class Component;
 class Log;
-struct OpInfo;
+class ComponentOperation;
 
 class Schedule {
 public:
@@ -31,7 +31,7 @@ private:
     };
     struct Slot {
         std::weak_ptr<Component> target;
-        const OpInfo* op = nullptr;
+        const ComponentOperation* op = nullptr;
     };
     static constexpr int kSlotBits = 24;
     struct Later {  // a type, not a function pointer, so the heap's comparisons inline

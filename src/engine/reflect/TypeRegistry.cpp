@@ -7,6 +7,9 @@ namespace mp {
 
 TypeRegistry& TypeRegistry::global() {
     static TypeRegistry registry;
+    // Components added in code find their registered type through the core's hook.
+    static const bool installed = (ComponentTypes::install(&registry), true);
+    (void)installed;
     return registry;
 }
 
@@ -92,7 +95,7 @@ void fireActions(Log& log, const ActionList& actions) {
 }
 
 std::string callByName(Component& c, const std::string& opName, const std::string* argText) {
-    const TypeInfo* t = c.typeInfo();
+    const TypeInfo* t = typeInfoOf(c);
     const OpInfo* op = t ? t->op(opName) : nullptr;
     if (!op) return c.typeName() + " has no operation '" + opName + "'";
     Value arg;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
 #include "engine/reflect/Value.h"
 
 namespace mp {
@@ -35,14 +36,18 @@ struct FieldInfo {
     std::function<bool(Component*, const Value&)> set;
 };
 
-struct OpInfo {
+struct OpInfo final : ComponentOperation {
     std::string name;
     std::string typeName;
     ArgKind arg = ArgKind::None;
     std::function<void(Component*, const Value&)> call;
+
+    bool takesArgument() const override { return arg != ArgKind::None; }
+    void runWithoutArgument(Component& c) const override { call(&c, Value{}); }
+    std::string label() const override { return typeName + "." + name; }
 };
 
-struct TypeInfo {
+struct TypeInfo final : ComponentType {
     std::string name;
     std::string baseName;      // registered base type, or empty
     bool isStatic = false;     // a static record (GameConstants): fields only, no instances
@@ -56,20 +61,29 @@ struct TypeInfo {
     // Own first, then the base chain.
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
-    bool isA(const std::string& typeName) const;
+    bool isA(const std::string& typeName) const override;
     const TypeInfo* base() const;
     // The nearest check along the base chain; empty when the settings are fine or none is registered.
     std::string runCheck(const Component& c) const;
+
+    const std::string& typeName() const override { return name; }
+    const ComponentOperation* operation(const std::string& n) const override { return op(n); }
 };
 
-class TypeRegistry {
+// A component's registered type with its fields and operations; null for a type never registered.
+inline const TypeInfo* typeInfoOf(const Component& c) {
+    // The registry is the only maker of ComponentType records.
+    return static_cast<const TypeInfo*>(c.componentType());
+}
+
+class TypeRegistry final : public ComponentTypes {
 public:
     // The process-wide table of types (filled by static registration before main).
     static TypeRegistry& global();
 
     TypeInfo& add(const std::string& name, std::type_index type);
     const TypeInfo* find(const std::string& name) const;
-    const TypeInfo* find(std::type_index type) const;
+    const TypeInfo* find(std::type_index type) const override;
     std::vector<const TypeInfo*> all() const;
 
 private:
@@ -105,6 +119,31 @@ public:
         auto cast = [member](Component* c) -> M& { return static_cast<T*>(c)->*member; };
         makeAccessors<M>(f, cast);
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A reference to a component known here only by its registered type name, for a folder that may
+    // not include that class (a camera helper pointing at the gameplay manager). Scene loading checks
+    // the type by name as it does for a typed reference.
+    template <class C>
+    TypeBuilder& fieldOfType(const std::string& name, Ref<Component> C::*member, const std::string& typeName,
+                             bool required = false) {
+        field(name, member, required);
+        FieldInfo& f = info_.fields.back();
+        f.refTypeName = typeName;
+        f.refTypeId = typeid(void);
+        auto isOfType = [typeName](const Component* c) {
+            return c && c->componentType() && c->componentType()->isA(typeName);
+        };
+        f.accepts = [isOfType](Component* c) { return isOfType(c); };
+        f.set = [member, isOfType](Component* c, const Value& v) {
+            auto* r = std::get_if<ComponentRefBase>(&v);
+            if (!r) return false;
+            Component* target = r->getBase();
+            if (target && !isOfType(target)) return false;
+            static_cast<T*>(c)->*member = target;
+            return true;
+        };
         return *this;
     }
 

@@ -156,7 +156,7 @@ bool boundTo(const Button& b, const std::string& type, const std::string& op, co
     for (const ActionBinding& a : b.onClick) {
         if (!a.op || a.op->name != op) continue;
         Component* target = a.target.getBase();
-        const bool typeMatches = a.op->typeName == type || (target && target->typeInfo() && target->typeInfo()->isA(type));
+        const bool typeMatches = a.op->typeName == type || (target && target->componentType() && target->componentType()->isA(type));
         if (!typeMatches) continue;
         if (!arg) return true;
         auto parsed = parseArg(a.op->arg, *arg);

@@ -14,7 +14,7 @@
 #include "game/cameras/MyLookAt.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/missions/DestinationPoint.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/state/GameConstants.h"
 #include "packages/character/EnemyAI.h"
 #include "packages/character/RobotController.h"

@@ -1,10 +1,8 @@
 #include "game/cameras/LookAtMe.h"
 
-#include "game/gameplay/GamePlayManager.h"
-
 namespace mp {
 
-void LookAtMe::bind(TypeBuilder<LookAtMe>& t) { t.field("gpm", &LookAtMe::gpm); }
+void LookAtMe::bind(TypeBuilder<LookAtMe>& t) { t.fieldOfType("gpm", &LookAtMe::gpm, "GamePlayManager"); }
 MP_REGISTER_COMPONENT(LookAtMe)
 
 }  // namespace mp

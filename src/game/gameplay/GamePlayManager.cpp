@@ -12,7 +12,7 @@
 #include "game/gameplay/MyScreenFader.h"
 #include "game/gameplay/TransformationFx.h"
 #include "game/gameplay/Timer.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/state/AdManagerCalls.h"
 #include "game/state/Analytics.h"
 #include "game/state/GameConstants.h"

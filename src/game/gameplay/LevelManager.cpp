@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/gameplay/GamePlayManager.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/state/GameConstants.h"
 
 namespace mp {

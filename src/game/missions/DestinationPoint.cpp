@@ -8,7 +8,7 @@
 #include "game/cameras/MyLookAt.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LevelManager.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/state/GameConstants.h"
 
 namespace mp {

@@ -20,7 +20,8 @@ void QuitNotification::applicationQuit(Engine& engine) {
     if (ran_) return;
     ran_ = true;
     auto handlers = handlers_;
-    for (auto& [name, handler] : handlers) engine.guarded(nullptr, name.c_str(), [&] { handler(engine); });
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (auto& entry : handlers) engine.guarded(nullptr, entry.first.c_str(), [&] { entry.second(engine); });
 }
 
 QuitNotification& QuitNotification::of(Engine& engine) {

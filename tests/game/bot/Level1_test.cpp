@@ -6,7 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/Store.h"
 #include "game/bot/BotDriver.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "packages/motion/SplineMover.h"
 
 using namespace mp;

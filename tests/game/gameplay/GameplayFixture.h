@@ -19,7 +19,7 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/MyScreenFader.h"
 #include "game/gameplay/Timer.h"
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 #include "game/state/AdManagerCalls.h"
 #include "game/state/GameConstants.h"
 #include "sdk/analytics/AnalyticsSdk.h"

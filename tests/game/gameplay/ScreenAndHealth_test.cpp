@@ -93,7 +93,7 @@ TEST_F(Screen, TheBarFollowsEachHitThroughTheScenesBinding) {
     auto& ev = bar.addComponent<HitCountEvent>();
     ActionBinding a;
     a.target = &h;
-    a.op = h.typeInfo()->op("changeHealth");
+    a.op = typeInfoOf(h)->op("changeHealth");
     a.label = "UserHealth.changeHealth";
     ev.onChange.push_back(a);
     frames(1);

@@ -1,4 +1,4 @@
-#include "game/missions/DialogScript.h"
+#include "game/gameplay/DialogScript.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
