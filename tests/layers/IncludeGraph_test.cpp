@@ -38,15 +38,15 @@ const std::map<std::string, std::set<std::string>> kSameLayer = {
     {"sdk/analytics", {}},
     {"sdk/ads_primary", {}},
     {"sdk/ads_secondary", {}},
-    // Inside the game, state is the floor; cameras, traffic and effects build on it alone, and the
-    // display's parts (the objective box among them) belong with gameplay.
+    // Inside the game, state is the floor and cameras build on it alone; the display's parts (the
+    // objective box among them) belong with gameplay, which traffic, missions and effects build on.
     {"game/state", {}},
     {"game/cameras", {"game/state"}},
-    {"game/traffic", {"game/state"}},
-    {"game/effects", {"game/state", "game/cameras"}},
     {"game/menus", {"game/state", "game/cameras"}},
     {"game/ads", {"game/state", "game/menus"}},
-    {"game/gameplay", {"game/state", "game/cameras", "game/traffic", "game/ads"}},
+    {"game/gameplay", {"game/state", "game/cameras", "game/ads"}},
+    {"game/traffic", {"game/state", "game/gameplay"}},
+    {"game/effects", {"game/state", "game/cameras", "game/gameplay"}},
     {"game/missions", {"game/state", "game/gameplay", "game/cameras", "game/traffic"}},
     {"game/sandbox", {"game/state"}},
     {"game/bot", {"game/state", "game/gameplay", "game/cameras", "game/traffic", "game/missions"}},

@@ -27,6 +27,12 @@ public:
     Engine& engine() const;
     // The registered type (engine/reflect's typeInfoOf gives its fields and operations); null if none.
     const ComponentType* componentType() const { return type_; }
+    // The same record with its fields and operations, for code that includes the type registry:
+    // a template, so the core names nothing of the registry (typeInfoOf is found where it is used).
+    template <class Self = Component>
+    auto typeInfo() const {
+        return typeInfoOf(static_cast<const Self&>(*this));
+    }
     // The registered type name, or "?" for a type that was never registered.
     std::string typeName() const;
 
