@@ -20,6 +20,12 @@ namespace {
 // A unit is a folder one level under a layer ("engine/core", "game/missions"), or "app".
 // Each unit lists the units of its own layer it may include; any unit may include a unit of a lower
 // layer (app > game > packages, sdk > engine). Packages and sdk are side by side and do not meet.
+// The engine's own services (kEngineServices) may use one another as long as no two use each other,
+// directly or around a loop; the core and the registry are below them all.
+const std::set<std::string> kEngineServices = {
+    "engine/assets", "engine/store", "engine/physics", "engine/anim", "engine/input",
+    "engine/platform", "engine/render", "engine/audio", "engine/ui",
+};
 const std::map<std::string, std::set<std::string>> kSameLayer = {
     {"engine/core", {}},
     {"engine/reflect", {"engine/core"}},
@@ -31,7 +37,7 @@ const std::map<std::string, std::set<std::string>> kSameLayer = {
     {"engine/platform", {"engine/core", "engine/reflect"}},
     {"engine/render", {"engine/core", "engine/reflect"}},
     {"engine/audio", {"engine/core", "engine/reflect"}},
-    {"engine/ui", {"engine/core", "engine/reflect", "engine/input", "engine/render"}},
+    {"engine/ui", {"engine/core", "engine/reflect"}},
     {"packages/vehicle", {}},
     {"packages/character", {}},
     {"packages/motion", {}},
@@ -102,10 +108,31 @@ std::vector<Arrow> readArrows(const fs::path& root) {
     return out;
 }
 
+// Whether `to` reaches `from` along the arrows (so from -> to would close a loop).
+bool reaches(const std::map<std::string, std::set<std::string>>& graph, const std::string& to, const std::string& from) {
+    std::set<std::string> seen;
+    std::vector<std::string> todo = {to};
+    while (!todo.empty()) {
+        std::string u = todo.back();
+        todo.pop_back();
+        if (u == from) return true;
+        if (!seen.insert(u).second) continue;
+        auto it = graph.find(u);
+        if (it != graph.end()) todo.insert(todo.end(), it->second.begin(), it->second.end());
+    }
+    return false;
+}
+
 // One message per include outside the table, naming the file, the line and what to do.
 std::vector<std::string> wrongArrows(const fs::path& root) {
     std::vector<std::string> wrong;
-    for (const Arrow& a : readArrows(root)) {
+    const std::vector<Arrow> arrows = readArrows(root);
+    std::map<std::string, std::set<std::string>> services;  // arrows between engine services
+    for (const Arrow& a : arrows) {
+        const std::string from = unitOf(a.file), to = unitOf(a.include);
+        if (from != to && kEngineServices.count(from) && kEngineServices.count(to)) services[from].insert(to);
+    }
+    for (const Arrow& a : arrows) {
         const std::string from = unitOf(a.file);
         const std::string to = unitOf(a.include);
         if (from.empty() || to.empty() || from == to) continue;
@@ -124,6 +151,12 @@ std::vector<std::string> wrongArrows(const fs::path& root) {
         const int lf = layerOf(from), lt = layerOf(to);
         if (lf > lt) continue;
         if (lf == lt && rule->second.count(to)) continue;
+        if (kEngineServices.count(from) && kEngineServices.count(to)) {
+            if (!reaches(services, to, from)) continue;
+            wrong.push_back(where + from + " and " + to + " use each other (around a loop of engine folders); "
+                                    "move what both need into one of them or down into engine/core");
+            continue;
+        }
         if (lf < lt)
             wrong.push_back(where + from + " may not know " + to + ", which sits above it (game -> packages/sdk -> "
                                     "engine); move what both need down, or pass it in");
@@ -159,6 +192,10 @@ TEST(IncludeGraph, CatchesPlantedArrows) {
     write("engine/core/Engine.cpp", "#include \"engine/core/Engine.h\"\n#include <vector>\n#include \"engine/reflect/TypeRegistry.h\"\n");
     write("engine/reflect/TypeRegistry.h", "#include \"engine/core/Component.h\"\n");
     write("engine/physics/World.h", "  #  include \"game/state/GameConstants.h\"\n");
+    write("engine/audio/Audio.cpp", "#include \"engine/store/Store.h\"\n");
+    write("engine/ui/Canvas.cpp", "#include \"engine/render/Renderer.h\"\n");
+    write("engine/render/Renderer.cpp", "#include \"engine/input/Input.h\"\n");
+    write("engine/input/Input.cpp", "#include \"engine/ui/Canvas.h\"\n");
     write("packages/vehicle/Car.h", "#include \"engine/physics/World.h\"\n#include \"sdk/analytics/Analytics.h\"\n");
     write("game/state/GameConstants.h", "#include \"game/gameplay/GamePlayManager.h\"\n#include \"packages/character/C.h\"\n");
     write("game/missions/Point.cpp", "#include \"game/gameplay/GamePlayManager.h\"\n#include \"stb_image.h\"\n");
@@ -170,6 +207,7 @@ TEST(IncludeGraph, CatchesPlantedArrows) {
 
     const std::vector<std::string> expected = {
         "engine/core/Engine.cpp:3",     "engine/physics/World.h:1",   "packages/vehicle/Car.h:2",
+        "engine/ui/Canvas.cpp:1",       "engine/render/Renderer.cpp:1", "engine/input/Input.cpp:1",
         "game/state/GameConstants.h:1", "game/cameras/LookAtMe.cpp:1", "game/newfolder/Thing.cpp:1",
     };
     std::set<std::string> found;
