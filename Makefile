@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: deps configure build play test asan bench clean
+.PHONY: deps configure build play test asan fuzz bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -22,14 +22,27 @@ play: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+# Sanitizer run: any AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report fails its
+# test. The GL driver's own leaks are named in cmake/lsan.supp (its modules stay loaded, see
+# cmake/KeepModulesLoaded.cpp); nothing else is let through.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0
 asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+
+# Fuzzing: each target under fuzz/ for FUZZ_SECONDS (clang is installed for it).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/deps.sh fuzz
+	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	bash scripts/fuzz.sh $(FUZZ_SECONDS) build-fuzz
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,6 +1,8 @@
 // The scenario command `autoplay <seconds>`: the built-in driver plays the current level until the
 // attempt ends (completed or failed) or that much game time has passed. It fails only when the game
 // stops; what the attempt came to is for the expect lines after it.
+#include <algorithm>
+
 #include "app/ScenarioCommandTable.h"
 #include "app/ScenarioContext.h"
 #include "app/ScenarioTargets.h"
@@ -22,8 +24,10 @@ std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
     Engine& engine = ctx.engine();
     BotDriver& bot = BotDriver::of(engine);
     bot.begin(engine, seconds);
-    // Bounded in frames too, so a game paused for good cannot hold the script forever.
-    const long maxFrames = static_cast<long>(seconds * 60.0 * 4.0) + 600;
+    // Bounded in frames too, so a game paused for good cannot hold the script forever. A huge number of
+    // seconds ("until the attempt ends") must not overflow the frame count.
+    const double frames = std::min(seconds * 60.0 * 4.0, 1e15);
+    const long maxFrames = static_cast<long>(frames) + 600;
     std::string why;
     for (long n = 0; n < maxFrames && !bot.finished(engine); ++n) {
         why = ctx.advanceFrames(1);

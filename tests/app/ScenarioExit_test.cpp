@@ -56,6 +56,7 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
         {"no_such_file.scn", 2, 0, "the script does not exist"},
+        {"passing_autoplay_huge.scn", 0, 0, "passed"},
     };
     for (const auto& c : cases) {
         const std::string file = scenario(c.file);

@@ -46,7 +46,8 @@ bool Settings::loadText(const std::string& text, const std::string& origin) {
     try {
         // Comments are allowed so that a tuning value can say why it is what it is.
         parsed = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // parse_error for broken text, out_of_range for a number no double holds (1e999)
         log_.error("settings: " + origin + " is not valid JSON (" + e.what() + "); using defaults");
         return false;
     }

@@ -43,6 +43,8 @@ TEST_F(SettingsTest, MissingOrBrokenFileIsOneErrorThenDefaults) {
         {"broken.json", "{\n  \"links\": {\"packageName\": \"a\",\n}", "line 3"},
         {"empty.json", "", "not valid JSON"},
         {"list.json", "[1, 2]", "not an object"},
+        // found by fuzz/settings_fuzz: a number beyond any double was thrown past the reader
+        {"huge_number.json", "{\"ads\": {\"retrySeconds\": 8e8888}}", "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
