@@ -4,6 +4,8 @@
 
 #include "engine/core/EngineFixture.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/MyLookAt.h"
@@ -140,6 +142,40 @@ TEST_F(Cameras, ChaseCameraDampsHeightAndTurnTheShortWayRound) {
 
     EXPECT_FLOAT_EQ(SmoothFollowCSharp::lerpAngle(350.0f, 10.0f, 0.5f), 360.0f);
     EXPECT_FLOAT_EQ(SmoothFollowCSharp::lerpAngle(10.0f, 350.0f, 2.0f), -10.0f);
+}
+
+// A wall between the car and its camera: the camera comes in along the line of sight to the near
+// side of the wall, goes back out once the wall is gone, and a ram's shake dies away to nothing.
+TEST_F(Cameras, ChaseCameraPullsInPastAWallAndShakesBriefly) {
+    engine.emplaceService<PhysicsWorld>();
+    GameObject& cam = engine.createObject("Cam");
+    auto& follow = cam.addComponent<SmoothFollowCSharp>();
+    follow.target = &target;
+    follow.distance = 10.0f;
+    follow.height = 1.0f;
+    cam.transform().setPosition({0.0f, 1.0f, -10.0f});
+    frames(2);
+    EXPECT_NEAR(cam.transform().position().z, -10.0f, 1e-2f) << "nothing in the way: the usual place";
+
+    GameObject& wall = engine.createObject("Wall");
+    wall.transform().setPosition({0.0f, 1.0f, -5.0f});
+    wall.addComponent<BoxCollider>().size = {20.0f, 10.0f, 1.0f};
+    frames(2);
+    const float z = cam.transform().position().z;
+    EXPECT_GT(z, -4.5f) << "the camera stands on the car's side of the wall";
+    EXPECT_LT(z, -3.0f);
+
+    engine.destroy(wall);
+    frames(2);
+    EXPECT_NEAR(cam.transform().position().z, -10.0f, 1e-2f) << "and goes back once the view is clear";
+
+    follow.shakeBy(0.3f);
+    frames(1);
+    EXPECT_GT(glm::distance(cam.transform().position(), glm::vec3(0.0f, 1.0f, -10.0f)), 0.01f);
+    frames(120);
+    EXPECT_EQ(follow.shakeAmount(), 0.0f);
+    EXPECT_NEAR(glm::distance(cam.transform().position(), glm::vec3(0.0f, 1.0f, -10.0f)), 0.0f, 1e-2f)
+        << "the shake leaves the follow where it was";
 }
 
 TEST_F(Cameras, FreeCameraTurnsOnlyWhileTheButtonIsHeld) {

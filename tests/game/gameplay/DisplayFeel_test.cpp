@@ -1,11 +1,15 @@
-// The display's small helpers: the completion panel's time line, and the minimap turning with the
-// player (streets ahead drawn above the middle, behind below, nothing beyond its reach).
+// The display's small helpers: the completion panel's time line, the minimap turning with the
+// player (streets ahead drawn above the middle, behind below, nothing beyond its reach), and the
+// display hiding what does not act now.
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HudVisibility.h"
 #include "game/gameplay/LevelTimeText.h"
 #include "game/gameplay/MiniMap.h"
 #include "game/state/GameConstants.h"
@@ -50,6 +54,50 @@ TEST(MiniMap, TurnsWithThePlayer) {
     EXPECT_EQ(map.streetDotsShown(), near) << "the far street never shows";
     EXPECT_LT(firstDot().y, -10.0f);
     GameConstants::isRoboActive = false;
+}
+
+}  // namespace
+
+namespace {
+
+// During a cut-scene only the pause button shows; on foot the car's own buttons do not.
+TEST(HudVisibility, HidesWhatDoesNotActNow) {
+    test::EngineFixture fx;
+    GameConstants::isRoboActive = true;
+    GameObject& manager = fx.engine.createObject("Manager");
+    auto& gpm = manager.addComponent<GamePlayManager>();
+    GameObject& mainCam = fx.engine.createObject("MainCam");
+    mainCam.addComponent<Camera>();
+    GameObject& cutCam = fx.engine.createObject("CutSceneCam");
+    cutCam.addComponent<Camera>().depth = 5.0f;
+    gpm.mainCam = mainCam;
+    GameObject& canvas = fx.engine.createObject("MainCanvas");
+    auto part = [&](const char* name) -> Image& { return fx.engine.createObject(name, &canvas).addComponent<Image>(); };
+    Image& timer = part("TimerBox");
+    Image& pause = part("PauseButton");
+    Image& siren = part("SirenButton");
+    auto& hud = canvas.addComponent<HudVisibility>();
+    hud.gpm = &gpm;
+    hud.keepShown = {ObjectRef(pause.gameObject())};
+    hud.carOnly = {ObjectRef(siren.gameObject())};
+
+    fx.frames(1);
+    EXPECT_TRUE(hud.inCutScene());
+    EXPECT_FALSE(timer.enabled() || siren.enabled());
+    EXPECT_TRUE(pause.enabled()) << "a player can always pause";
+    EXPECT_TRUE(timer.gameObject().activeSelf()) << "only the drawing changes, never the active flags";
+
+    cutCam.setActive(false);  // play starts on the player's camera
+    fx.frames(1);
+    EXPECT_FALSE(hud.inCutScene());
+    EXPECT_TRUE(timer.enabled() && siren.enabled() && pause.enabled());
+
+    GameConstants::isRoboActive = false;  // on foot
+    fx.frames(1);
+    EXPECT_FALSE(siren.enabled());
+    EXPECT_TRUE(timer.enabled());
+    canvas.setActive(false);  // whatever it hid comes back with it
+    EXPECT_TRUE(siren.enabled());
 }
 
 }  // namespace
