@@ -37,6 +37,9 @@ constexpr float kReplanSeconds = 1.0f;
 constexpr float kObstacleReach = 3.2f;
 // A tapped transformation takes 1.3 s; a little more before tapping again.
 constexpr float kTransformSeconds = 2.0f;
+// A robot's jump clears about 2.3 m: a block nearer than this ahead, lower than this, is jumped.
+constexpr float kJumpLookAhead = 1.2f;
+constexpr float kJumpHeight = 1.6f;  // above the knee
 
 bool live(GameObject* go) { return go && !go->destroyed() && go->activeInHierarchy(); }
 
@@ -108,8 +111,10 @@ void BotDriver::releasePad(Engine& engine) {
         in->setGamepadTriggers(0.0f, 0.0f);
         in->setGamepadConnected(false);
         if (attackHeld_) in->setHold("attack", false);
+        if (jumpHeld_) in->setHold("jump", false);
     }
     attackHeld_ = false;
+    jumpHeld_ = false;
     padTaken_ = false;
 }
 
@@ -288,6 +293,19 @@ bool BotDriver::clearView(Engine& engine, GameObject& car, const glm::vec3& poin
     return true;
 }
 
+bool BotDriver::blockedAhead(Engine& engine, GameObject& robot, const glm::vec3& dir) const {
+    PhysicsWorld* world = engine.service<PhysicsWorld>();
+    if (!world) return false;
+    const glm::vec3 knee = robot.transform().position() + glm::vec3(0.0f, 0.5f, 0.0f);
+    const Rigidbody* self = robot.getComponent<Rigidbody>();
+    RaycastHit hit;
+    if (!world->raycast(knee, dir, kJumpLookAhead, hit, QueryStatic, self)) return false;
+    // Over head height it is a wall, not a thing to jump.
+    RaycastHit high;
+    return !world->raycast(knee + glm::vec3(0.0f, kJumpHeight, 0.0f), dir, kJumpLookAhead + 1.0f, high, QueryStatic,
+                           self);
+}
+
 void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot, float dt) {
     (void)dt;
     auto* controller = robot.getComponent<RobotController>();
@@ -337,6 +355,13 @@ void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robo
         if (attackHeld_) setHold(engine, "attack", attackHeld_ = false);
         setStick(engine, stickFor(dist > 5.0f ? 1.0f : 0.7f));  // run to it, walk the last steps
         doing_ = "walking";
+        // Something low and solid across the way (rocks, a barrier): jump it, a press like a punch.
+        if (jumpHeld_) {
+            setHold(engine, "jump", jumpHeld_ = false);
+        } else if (blockedAhead(engine, robot, dir)) {
+            setHold(engine, "jump", jumpHeld_ = true);
+            doing_ = "jumping";
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 // game. In the police car it reads the direction arrow's target and drives onto it: a moving one it
 // rams, following its trail round the blocks while it is out of sight; a place it reaches by a route
 // through the streets. With no place left to drive to and enemies about, it taps the transform
-// button; on foot it walks up to the nearest enemy and punches. It closes the objective box after a
-// moment, as a reader would. Scenarios run it for a while ("autoplay"), and a window can hand it the
-// game.
+// button; on foot it walks up to the nearest enemy (or the arrow's place) and punches, jumping
+// what is low enough to jump on the way. It closes the objective box after a moment, as a reader
+// would. Scenarios run it for a while ("autoplay"), and a window can hand it the game.
 //
 //   BotDriver& bot = BotDriver::of(engine);
 //   bot.begin(engine, 90.0);
@@ -58,6 +58,8 @@ public:
 private:
     void driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, float dt);
     void walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robot, float dt);
+    // True when something static and low enough to jump stands just ahead of the robot along dir.
+    bool blockedAhead(Engine& engine, GameObject& robot, const glm::vec3& dir) const;
     // The waypoint toward a target out of sight: its trail while it moves, else a planned route.
     glm::vec3 waypointTo(Engine& engine, GameObject& car, const glm::vec3& target, float dt);
     // Taps a shown button bound to type.op, as a finger would; false when none can be tapped.
@@ -90,6 +92,7 @@ private:
     float replanIn_ = 0.0f;
     float transformWait_ = 0.0f;  // seconds until a tapped transformation has played out
     bool attackHeld_ = false;
+    bool jumpHeld_ = false;
     std::vector<glm::vec3> obstacles_;  // this frame's road obstacles (triggers the car must not touch)
     std::string doing_ = "idle";
 };
