@@ -17,6 +17,8 @@
 #include "game/state/CharacterHooksBinding.h"
 #include "game/state/GameConstants.h"
 #include "game/state/NuvoAdHandler.h"
+#include "sdk/ads_primary/PrimaryAds.h"
+#include "sdk/ads_secondary/SecondaryAds.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 namespace mp {
@@ -84,6 +86,10 @@ void GameSession::open() {
     engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 0) != 0;  // see FxaaPass: too dear for llvmpipe
     // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
     engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);
+    // The two simulated ad networks read their behaviour from the settings; the consent answer
+    // lives in the data dir.
+    engine_.emplaceService<PrimaryAds>(engine_, options_.dataDir);
+    engine_.emplaceService<SecondaryAds>(engine_);
     bindCharacterHooks(engine_);
     engine_.setSceneSource(std::make_shared<AssetSceneSource>(options_.assetsDir));
 }

@@ -34,6 +34,7 @@ const ScenarioCommandTable& ScenarioCommandTable::standard() {
         addInputCommands(t);
         addMoreExpectCommands(t);
         addAutoplayCommand(t);
+        addAdCommands(t);
         ScenarioScreenshot::addCommand(t);
         return t;
     }();

@@ -50,5 +50,6 @@ void addExpectCommands(ScenarioCommandTable& table);  // every expect form
 void addInputCommands(ScenarioCommandTable& table);   // press, key
 void addMoreExpectCommands(ScenarioCommandTable& table);  // expect fill, expect analytics
 void addAutoplayCommand(ScenarioCommandTable& table);     // autoplay
+void addAdCommands(ScenarioCommandTable& table);          // ads, consent, ad, expect advert
 
 }  // namespace mp

@@ -37,18 +37,23 @@ std::string ScenarioContext::advanceFrames(long n) {
 
 std::string ScenarioContext::advanceGameTime(double seconds) {
     Engine& e = engine();
-    const double target = e.time().time + seconds;
     // Frames carry float deltas; a hair of slack keeps "wait 1" at exactly 60 frames.
     const double slack = 1e-6;
-    while (e.time().time + slack < target) {
+    double waited = 0.0;
+    while (waited + slack < seconds) {
         if (session_.quitRequested() || driverStopped_) return stopped();
-        if (e.time().timeScale <= 0.0f) {
+        // While a full-screen advert holds the game no game time passes; the wait counts the
+        // advert's real time instead, so a script can wait on it (or close it) and go on.
+        const bool suspended = e.time().suspended;
+        if (!suspended && e.time().timeScale <= 0.0f) {
             char left[32];
-            std::snprintf(left, sizeof left, "%.3f", target - e.time().time);
+            std::snprintf(left, sizeof left, "%.3f", seconds - waited);
             return "the time scale is 0, so game time stands still (" + std::string(left) +
                    " s still to wait); use frames to advance while paused";
         }
+        const double before = e.time().time;
         step();
+        waited += suspended ? double(e.time().unscaledDeltaTime) : e.time().time - before;
     }
     return {};
 }

@@ -26,7 +26,8 @@ public:
     // Runs n frames. Returns an empty string, or why they could not all run (the game has quit).
     std::string advanceFrames(long n);
     // Runs whole frames until `seconds` of game time have passed. Fails at once, rather than
-    // spinning forever, when the time scale is 0 (or drops to 0 on the way).
+    // spinning forever, when the time scale is 0 (or drops to 0 on the way). While a full-screen
+    // advert suspends the game, its frames count their real time.
     std::string advanceGameTime(double seconds);
 
     long framesRun() const { return framesRun_; }

@@ -200,13 +200,15 @@ void AudioSystem::beginFrame(Engine& engine) {
     const Store* store = engine.service<Store>();
     musicVolume_ = percent(store, kMusicVolumeKey);
     effectsVolume_ = percent(store, kEffectsVolumeKey);
+    // A suspended app (a full-screen advert in front) is silent until it comes back.
+    pausedForSuspend_ = engine.time().suspended;
     applyMixerSettings();
 }
 
 void AudioSystem::applyMixerSettings() {
     if (!open_ || !mixer_) return;
     DeviceLock lock(device_);
-    mixer_->setMuted(!listening_);
+    mixer_->setMuted(!listening_ || pausedForSuspend_);
     mixer_->setBusVolume(AudioMixer::Bus::Music, musicVolume_);
     mixer_->setBusVolume(AudioMixer::Bus::Effects, effectsVolume_);
 }

@@ -47,6 +47,8 @@ public:
     // Silent while the scene has listeners and none of them is enabled and active. A scene with no
     // listener at all is heard, so a screen authored without one does not go quiet by mistake.
     bool listening() const { return listening_; }
+    // Every channel is paused while the app is suspended (Time::suspended).
+    bool pausedForSuspend() const { return pausedForSuspend_; }
     void addListener(class AudioListener& listener);
     void beginFrame(Engine& engine) override;
     void applicationQuit(Engine& engine) override;
@@ -79,6 +81,7 @@ private:
     bool sdlAudioInit_ = false;
     bool listening_ = true;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
+    bool pausedForSuspend_ = false;
     double now_ = 0.0;
     double synthesisMs_ = 0.0;
     std::string driver_;

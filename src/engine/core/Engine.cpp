@@ -361,7 +361,7 @@ void Engine::frame(float realDelta) {
     inFrame_ = true;
     realDelta = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = realDelta;
-    time_.deltaTime = realDelta * time_.timeScale;
+    time_.deltaTime = time_.suspended ? 0.0f : realDelta * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += realDelta;
     ++time_.frameCount;

@@ -3,6 +3,7 @@
 // and the services (physics, rendering, input, audio, store). Passed to everything; no globals.
 //
 // One frame (Engine::frame), in this order:
+// While time().suspended is set no game time passes (see Time::suspended).
 //   1. services' beginFrame (input)
 //   2. fixed steps of 0.02 s game time: fixedUpdate, then services' fixedStep (physics and its
 //      collision, trigger and joint callbacks); none while timeScale is 0; then services'

@@ -16,6 +16,10 @@ struct Time {
     // Longest frame the game accepts; a longer hitch is clamped so physics cannot spiral.
     float maximumDeltaTime = 1.0f / 3.0f;
     int maxFixedStepsPerFrame = 8;
+    // A full-screen overlay (an advert) holds the app, as a phone does while another activity is in
+    // front: no game time passes (no fixed steps, game-time waits and schedules stand still), sound
+    // is paused and the keys do not reach the game. Real time, update and the UI's taps go on.
+    bool suspended = false;
 };
 
 }  // namespace mp

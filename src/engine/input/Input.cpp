@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/Engine.h"
+
 namespace mp {
 
 namespace {
@@ -84,7 +86,8 @@ bool keyCommand(Input& input, const std::string& name, const std::string& action
     return true;
 }
 
-void Input::beginFrame(Engine&) {
+void Input::beginFrame(Engine& engine) {
+    suspended_ = engine.time().suspended;
     down_.fill(false);
     up_.fill(false);
     for (auto& [k, down] : keyQueue_) apply(down, held_[idx(k)], down_[idx(k)], up_[idx(k)]);
@@ -107,16 +110,19 @@ void Input::beginFrame(Engine&) {
 }
 
 bool Input::backPressed() const {
+    if (suspended_) return false;
     auto it = padDown_.find(SDL_CONTROLLER_BUTTON_BACK);
     return getKeyDown(Key::Escape) || (it != padDown_.end() && it->second);
 }
 
 bool Input::backReleased() const {
+    if (suspended_) return false;
     auto it = padUp_.find(SDL_CONTROLLER_BUTTON_BACK);
     return getKeyUp(Key::Escape) || (it != padUp_.end() && it->second);
 }
 
 float Input::getAxis(const std::string& name) const {
+    if (suspended_) return 0.0f;
     if (name == "Mouse X") return mouseDelta_.x * kPointerAxisScale;
     if (name == "Mouse Y") return -mouseDelta_.y * kPointerAxisScale;  // window y grows downwards
     if (name == "Mouse ScrollWheel") return wheel_ * kWheelAxisScale;
@@ -136,11 +142,13 @@ bool Input::getMouseButtonDown(int button) const { return button >= 0 && button 
 bool Input::getMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
 
 bool Input::held(const std::string& holdName) const {
+    if (suspended_) return false;
     auto it = holds_.find(holdName);
     return it != holds_.end() && it->second;
 }
 
 bool Input::gamepadButton(int sdlButton) const {
+    if (suspended_) return false;
     auto it = padHeld_.find(sdlButton);
     return it != padHeld_.end() && it->second;
 }

@@ -29,9 +29,13 @@ public:
     void beginFrame(Engine&) override;           // turns this frame's events into pressed/released
 
     // --- reading ------------------------------------------------------------------------------
-    bool getKey(Key k) const { return held_[idx(k)]; }
-    bool getKeyDown(Key k) const { return down_[idx(k)]; }
-    bool getKeyUp(Key k) const { return up_[idx(k)]; }
+    // While the app is suspended (Time::suspended: a full-screen advert is in front) the keys, axes,
+    // holds and gamepad read as untouched; the pointer still works, so the advert's own button can be
+    // tapped through the UI.
+    bool getKey(Key k) const { return !suspended_ && held_[idx(k)]; }
+    bool getKeyDown(Key k) const { return !suspended_ && down_[idx(k)]; }
+    bool getKeyUp(Key k) const { return !suspended_ && up_[idx(k)]; }
+    bool suspended() const { return suspended_; }
     // The phone's back key: Escape or the gamepad's back button, pressed this frame.
     bool backPressed() const;
     // The back key let go this frame (menus act on the release).
@@ -48,8 +52,8 @@ public:
     // On-screen hold buttons (driving and walking), by the name the button was given.
     bool held(const std::string& holdName) const;
     // The gamepad, through SDL's game controller API: left stick, triggers, buttons.
-    glm::vec2 gamepadStick() const { return stick_; }
-    float gamepadTrigger(int which) const { return which == 0 ? triggerL_ : triggerR_; }
+    glm::vec2 gamepadStick() const { return suspended_ ? glm::vec2(0.0f) : stick_; }
+    float gamepadTrigger(int which) const { return suspended_ ? 0.0f : which == 0 ? triggerL_ : triggerR_; }
     bool gamepadButton(int sdlButton) const;
     bool gamepadConnected() const { return gamepadConnected_; }
 
@@ -82,6 +86,7 @@ private:
     glm::vec2 stick_{0.0f};
     float triggerL_ = 0.0f, triggerR_ = 0.0f;
     bool gamepadConnected_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace mp

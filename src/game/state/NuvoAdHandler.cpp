@@ -5,6 +5,8 @@
 #include "game/state/Analytics.h"
 #include "game/state/GameConstants.h"
 #include "game/state/QuitNotification.h"
+#include "sdk/ads_secondary/SecondaryAds.h"
+#include "sdk/ads_secondary/SecondaryMetaData.h"
 
 namespace mp {
 
@@ -23,6 +25,10 @@ AdManagerCalls* adManager(Engine& engine, const char* operation) {
 void NuvoAdHandler::initializeSDK(Engine& engine, bool consent) {
     if (GameConstants::firstTimeCheck) return;
     GameConstants::firstTimeCheck = true;
+    // The secondary network keeps the record and applies it once it has started.
+    SecondaryMetaData gdprMetaData("gdpr");
+    gdprMetaData.Set("consent", consent);
+    if (auto* secondary = engine.service<SecondaryAds>()) secondary->SetMetaData(gdprMetaData);
     engine.log().info(std::string("NuvoAdHandler: consent for the secondary network: gdpr.consent = ") +
                       (consent ? "true" : "false"));
     Analytics::initialize(engine, true);

@@ -145,3 +145,27 @@ TEST(KeyNames, ScenarioNamesAndUnknownOnes) {
 }
 
 }  // namespace
+
+namespace {
+struct SuspendedInput : mp::test::EngineFixture, ::testing::Test {
+    Input& in = engine.emplaceService<Input>();
+};
+}  // namespace
+
+// A full-screen advert in front: the game sees no keys or axes, the pointer still reaches the UI.
+TEST_F(SuspendedInput, KeysAreHiddenFromTheGameWhileSuspended) {
+    in.keyEvent(Key::Right, true);
+    frames(1);
+    EXPECT_TRUE(in.getKey(Key::Right));
+    engine.time().suspended = true;
+    in.keyEvent(Key::Escape, true);
+    in.mouseButtonEvent(0, true);
+    frames(1);
+    EXPECT_FALSE(in.getKey(Key::Right));
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(in.backPressed());
+    EXPECT_TRUE(in.getMouseButtonDown(0));
+    engine.time().suspended = false;
+    frames(1);
+    EXPECT_TRUE(in.getKey(Key::Right)) << "a key still held when the game comes back reads as held";
+}

@@ -7,6 +7,7 @@
 #include "game/state/Analytics.h"
 #include "game/state/GameConstants.h"
 #include "game/state/NuvoAdHandler.h"
+#include "sdk/ads_secondary/SecondaryAds.h"
 #include "sdk/analytics/AnalyticsReport.h"
 
 using namespace mp;
@@ -14,6 +15,11 @@ using namespace mp::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+struct NoInitListener : SecondaryInitializationListener {
+    void OnInitializationComplete() override {}
+    void OnInitializationFailed(SecondaryInitializationError, const std::string&) override {}
+};
 
 struct Facades : EngineFixture, ::testing::Test {
     fs::path dir;
@@ -92,6 +98,19 @@ TEST_F(Facades, ConsentAndAnalyticsStartOnlyOncePerRun) {
     EXPECT_EQ(engine.log().count("Analytics: initialised, session " + sdk->sessionId()), 1u);
     ASSERT_EQ(sdk->events().size(), 2u);
     EXPECT_FALSE(sdk->events()[0].initialised);
+}
+
+TEST_F(Facades, TheConsentReachesTheSecondaryNetworkAsItsGdprRecord) {
+    auto& secondary = engine.emplaceService<SecondaryAds>(engine);
+    NuvoAdHandler::initializeSDK(engine, false);
+    NuvoAdHandler::initializeSDK(engine, true);
+    auto listener = std::make_shared<NoInitListener>();
+    secondary.Initialize("1234567", true, listener);
+    seconds(1.0);
+    ASSERT_TRUE(secondary.isInitialized());
+    const SecondaryMetaData* gdpr = secondary.appliedMetaData("gdpr");
+    ASSERT_NE(gdpr, nullptr) << "a consent given before the network started is applied when it does";
+    EXPECT_FALSE(gdpr->getBool("consent", true));
 }
 
 TEST_F(Facades, QuittingReportsTheExitFromTheActiveScene) {
