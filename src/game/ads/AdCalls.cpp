@@ -18,6 +18,7 @@ namespace mp {
 AdCalls* AdCalls::instance = nullptr;
 std::vector<std::string> AdCalls::TestDeviceIds{"SIMULATOR", ""};
 AdCalls::InitState AdCalls::_isInitialized = AdCalls::InitState::Unset;
+std::string AdCalls::loadingTypeName = "Loading";
 
 void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.field("gameId", &AdCalls::gameId);
@@ -34,7 +35,7 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.field("_bannerPosition2", &AdCalls::_bannerPosition2);
     t.field("TestAds", &AdCalls::TestAds);
     t.field("TwoBanners", &AdCalls::TwoBanners);
-    t.field("_consentController", &AdCalls::_consentController);
+    t.field("_consentController", &AdCalls::_consentController, true);
     t.field("rewardedTimeout", &AdCalls::rewardedTimeout);
     t.field("_isInitialized", &AdCalls::isInitializedText);
     t.field("initializedCalled", &AdCalls::initializedCalled);
@@ -97,10 +98,10 @@ void AdCalls::setInitialized(InitState s) {
 
 void AdCalls::callLoading(const char* operation) {
     // The one Loading component of the current scene, looked up now; none: the signal is dropped.
-    std::vector<Component*> found = engine().findComponentsByTypeName("Loading", false);
-    if (found.empty()) found = engine().findComponentsByTypeName("Loading", true);
+    std::vector<Component*> found = engine().findComponentsByTypeName(loadingTypeName, false);
+    if (found.empty()) found = engine().findComponentsByTypeName(loadingTypeName, true);
     if (found.empty()) {
-        engine().log().info(std::string("AdCalls: no Loading component in this scene; ") + operation + " not called");
+        engine().log().info("AdCalls: no " + loadingTypeName + " component in this scene; " + operation + " not called");
         return;
     }
     Component* loading = found.front();
@@ -598,8 +599,10 @@ void AdCalls::OnAdFailedToLoad(const std::string& placementId, SecondaryLoadErro
 void AdCalls::OnShowFailure(const std::string& placementId, SecondaryShowError error, const std::string& message) {
     engine().log().info("Secondary ad network: OnShowFailure: " + placementId + " " + secondaryErrorName(error) + " - " +
                         message);
-    // A rewarded request would otherwise never hear back.
-    if (placementId == myRewPlacementId && placementId != myIntPlacementId) answerReward(false);
+    // A rewarded request would otherwise never hear back. An advert already on screen is the answer
+    // under way: its outcome goes to the latest request.
+    if (placementId == myRewPlacementId && placementId != myIntPlacementId && error != SecondaryShowError::Already_Showing)
+        answerReward(false);
 }
 
 void AdCalls::OnShowStart(const std::string& placementId) {

@@ -55,6 +55,8 @@ public:
     static AdCalls* instance;
     static std::vector<std::string> TestDeviceIds;
     static InitState _isInitialized;
+    // The type of the start-up scene's loading component, found by name when a signal is due.
+    static std::string loadingTypeName;
     bool initializedCalled = false;
     std::shared_ptr<InterstitialAd> interstitial1;
     std::shared_ptr<BannerView> bannerView1, bannerView2, BigBannerView;

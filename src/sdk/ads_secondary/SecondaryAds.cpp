@@ -150,8 +150,8 @@ void SecondaryAds::Show(const std::string& placementId, std::weak_ptr<SecondaryS
             0.0f);
     };
     if (!initialized_) return failLater(SecondaryShowError::Not_Initialized, "the network is not initialised");
-    if (!isLoaded(placementId)) return failLater(SecondaryShowError::Not_Ready, "placement " + placementId + " is not ready");
     if (FullScreenAdView::current(engine_)) return failLater(SecondaryShowError::Already_Showing, "an advert is showing");
+    if (!isLoaded(placementId)) return failLater(SecondaryShowError::Not_Ready, "placement " + placementId + " is not ready");
     loaded_[placementId] = false;  // one load, one show
     const bool rewarded = isRewardedPlacement(placementId);
     FullScreenAdView::Spec spec{"secondary", rewarded ? "rewarded" : "interstitial", placementId,
