@@ -47,7 +47,7 @@ public:
     // Silent while the scene has listeners and none of them is enabled and active. A scene with no
     // listener at all is heard, so a screen authored without one does not go quiet by mistake.
     bool listening() const { return listening_; }
-    // Every channel is paused while the app is suspended (Time::suspended).
+    // The mixer is silent while the app is suspended (Time::suspended).
     bool pausedForSuspend() const { return pausedForSuspend_; }
     void addListener(class AudioListener& listener);
     void beginFrame(Engine& engine) override;
