@@ -43,7 +43,9 @@ const std::map<std::string, std::set<std::string>> kSameLayer = {
     {"packages/motion", {}},
     {"sdk/analytics", {}},
     {"sdk/ads_primary", {}},
-    {"sdk/ads_secondary", {}},
+    // Both networks are one library (mp_ads); the secondary one draws its adverts with the primary
+    // one's full-screen view and reads its simulation settings the same way.
+    {"sdk/ads_secondary", {"sdk/ads_primary"}},
     // Inside the game, state is the floor and cameras build on it alone; the display's parts (the
     // objective box among them) belong with gameplay, which traffic, missions and effects build on.
     {"game/state", {}},

@@ -41,6 +41,7 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.field("initializedCalled", &AdCalls::initializedCalled);
     t.field("isRewardedAdLoaded", &AdCalls::isRewardedAdLoaded);
     t.field("isBigBannerLoaded", &AdCalls::isBigBannerLoaded);
+    t.field("bigBannerShown", &AdCalls::bigBannerShown);
     t.op("InitializeAds", &AdCalls::InitializeAds);
     t.op("InitializePrimaryNetworkConsent", &AdCalls::InitializePrimaryNetworkConsent);
     t.op("InitializePrimaryNetwork", &AdCalls::InitializePrimaryNetwork);
@@ -394,14 +395,17 @@ void AdCalls::BigBannerAdLoaded() {
     engine().log().info("Big Banner Ad Loaded");
     if (BigBannerView) BigBannerView->Hide();
     isBigBannerLoaded = true;
+    bigBannerShown = false;
 }
 
 void AdCalls::showBigBanner() {
     if (isBigBannerLoaded && BigBannerView) BigBannerView->Show();
+    bigBannerShown = BigBannerView && BigBannerView->visible();
 }
 
 void AdCalls::hideBigBanner() {
     if (isBigBannerLoaded && BigBannerView) BigBannerView->Hide();
+    bigBannerShown = BigBannerView && BigBannerView->visible();
 }
 
 // --- app-open ----------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ public:
     std::shared_ptr<AppOpenAd> appOpenAd;
     bool isRewardedAdLoaded = false;
     bool isBigBannerLoaded = false;
+    // The big banner is on screen now (for scripts and tests).
+    bool bigBannerShown = false;
     std::function<void()> successAction, failAction;
     // _isInitialized as text ("unset", "false", "true"), for scripts and the inspector.
     std::string isInitializedText = "unset";

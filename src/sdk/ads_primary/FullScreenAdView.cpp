@@ -40,7 +40,7 @@ FullScreenAdView& FullScreenAdView::open(Engine& engine, const Spec& spec, std::
                                          glm::vec4(1.0f, 0.9f, 0.4f, 1.0f), true);
     std::weak_ptr<Component> weak = view.weak_from_this();
     overlay::button(engine, back, "Close", OverlayRect::pinned({1.0f, 1.0f}, {150.0f, 64.0f}, {-24.0f, -24.0f}),
-                    "Close ✕", kClose, [weak] {
+                    "Close", kClose, [weak] {
                         if (auto c = weak.lock()) static_cast<FullScreenAdView*>(c.get())->close();
                     });
     view.showCountdown();

@@ -221,7 +221,7 @@ void PrimaryAds::OpenAdInspector(std::function<void(const AdError*)> done) {
         view.list->alignment = "upper left";
         view.refresh();
         overlay::button(engine_, panel, "Close", OverlayRect::pinned({1.0f, 1.0f}, {150.0f, 64.0f}, {-24.0f, -24.0f}),
-                        "Close ✕", glm::vec4(0.75f, 0.16f, 0.16f, 1.0f), [this] { closeAdInspector(); });
+                        "Close", glm::vec4(0.75f, 0.16f, 0.16f, 1.0f), [this] { closeAdInspector(); });
         inspector_ = &root;
     }
     if (done) done(nullptr);
