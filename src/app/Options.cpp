@@ -97,7 +97,7 @@ const std::vector<OptionSpec>& specs() {
         text("--scenario", "FILE", "run an automation script: exit 0 passed, 1 failed, 2 malformed",
              &Options::scenarioPath),
         flag("--fresh-data", "empty the data dir before starting", [](Options& o) { o.freshData = true; }),
-        flag("--bench", "run a fixed number of frames and print what a frame costs",
+        flag("--bench", "run a fixed number of frames and print what a frame costs (with --level N: of that level)",
              [](Options& o) { o.bench = true; }),
         flag("--autoplay", "let the built-in driver play the level", [](Options& o) { o.autoplay = true; }),
         flag("--analytics-report", "print each level's starts, completions and failures, then exit",
