@@ -158,9 +158,9 @@ struct City {
 // and its pixels).
 struct Split {
     int frames = 0;
-    double total = 0, physics = 0, rendererCpu = 0, raster = 0, ui = 0, gather = 0;
+    double total = 0, physics = 0, rendererCpu = 0, raster = 0, effects = 0, ui = 0, gather = 0;
     int drawCalls = 0, objects = 0, culled = 0, shadows = 0;
-    Clock::time_point frameStart, physicsStart, rasterStart, uiStart;
+    Clock::time_point frameStart, physicsStart, rasterStart, effectsStart, uiStart;
     Renderer* renderer = nullptr;
 
     void install(Engine& engine, Renderer& r) {
@@ -171,6 +171,12 @@ struct Split {
             rasterStart = Clock::now();
             glFinish();
             raster += ms(Clock::now() - rasterStart);
+            effectsStart = Clock::now();
+        });
+        // Between the world and the UI: the effects over the world (particles, the edge pass).
+        engine.emplaceService<BenchProbe>(Renderer::kOverlayOrder - 1, nullptr, [this] {
+            glFinish();
+            effects += ms(Clock::now() - effectsStart);
             uiStart = Clock::now();
         });
         engine.emplaceService<BenchProbe>(Renderer::kOverlayOrder + 1, nullptr, [this] {
@@ -191,17 +197,17 @@ struct Split {
         shadows = st.shadows;
         ++frames;
     }
-    void reset() { *this = Split{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, renderer}; }
+    void reset() { *this = Split{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, renderer}; }
     void print(const char* what, double cpuPerFrame) const {
         const double n = std::max(frames, 1);
         const double perFrame = total / n;
-        const double update = perFrame - (physics + rendererCpu + raster + ui) / n;
+        const double update = perFrame - (physics + rendererCpu + raster + effects + ui) / n;
         std::printf("bench: %s: %.1f frames per second (%.2f ms a frame, %d frames each finished with glFinish)\n",
                     what, 1000.0 / perFrame, perFrame, frames);
         std::printf("bench: %s: frame split: update %.2f, physics %.2f, renderer CPU %.2f (culling and batching "
-                    "%.2f, %.2f us per drawn object), rasterisation %.2f, UI %.2f ms\n",
+                    "%.2f, %.2f us per drawn object), rasterisation %.2f, effects %.2f, UI %.2f ms\n",
                     what, update, physics / n, rendererCpu / n, gather / n,
-                    objects > 0 ? 1000.0 * gather / n / objects : 0.0, raster / n, ui / n);
+                    objects > 0 ? 1000.0 * gather / n / objects : 0.0, raster / n, effects / n, ui / n);
         std::printf("bench: %s: render scale %.2f, %d draw calls, %d objects drawn, %d culled, %d blob shadows; "
                     "%.2f ms of CPU time a frame across all threads\n",
                     what, renderer->renderScale(), drawCalls, objects, culled, shadows, cpuPerFrame);
@@ -293,7 +299,8 @@ int Bench::run(const Options& options) {
     std::printf("bench: effects %.2f ms a frame (%d particles in one batch); edge smoothing (FXAA) %s%.2f ms a frame\n",
                 effectsMs / kFrames, particles.live(), fxaa.enabled ? "" : "off, ", fxaaMs / kFrames);
     const double fps = 1000.0 * split.frames / split.total;
-    const double updatePhysics = (split.total - split.rendererCpu - split.raster - split.ui) / split.frames;
+    const double updatePhysics =
+        (split.total - split.rendererCpu - split.raster - split.effects - split.ui) / split.frames;
     std::printf("bench: goals: at least 120 frames per second %s; update + physics at most 1 ms %s; renderer "
                 "at most 1 us per drawn object %s\n",
                 fps >= 120.0 ? "met" : "NOT met", updatePhysics <= 1.0 ? "met" : "NOT met",
