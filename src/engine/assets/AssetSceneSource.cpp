@@ -1,21 +1,25 @@
 #include "engine/assets/AssetSceneSource.h"
 
-#include "engine/assets/ComponentChecks.h"
-
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/PrefabCache.h"
-#include "engine/assets/SceneCompiler.h"
+#include "engine/assets/SceneChecks.h"
 #include "engine/assets/SceneReader.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TextFile.h"
 
 namespace mp {
 
 namespace {
+// The first problems in full, then how many more: a file with 50,000 faults is one readable line.
 std::string summary(const ErrorList& errors) {
+    constexpr size_t kShown = 20;
     if (errors.size() == 1) return errors.lines()[0];
-    return std::to_string(errors.size()) + " problems:\n" + errors.joined();
+    std::string out = std::to_string(errors.size()) + " problems:";
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) out += "\n" + errors.lines()[i];
+    if (errors.size() > kShown) out += "\n... and " + std::to_string(errors.size() - kShown) + " more (tools/validate lists them all)";
+    return out;
 }
 }  // namespace
 
@@ -30,16 +34,14 @@ std::unique_ptr<PreparedScene> AssetSceneSource::prepare(const std::string& name
     std::error_code ec;
     if (!SceneReader::plainName(name)) {
         errors.addLine("\"" + name + "\" is not a scene name");
+    } else if (const std::string what = TextFile::notAFile(path); !what.empty()) {
+        errors.add(path, "", what);
     } else if (!std::filesystem::is_regular_file(path, ec)) {
         errors.add(path, "", "no such scene file");
     } else {
         SceneReader reader(dir_ + "/prefabs", errors);
         NodeTree tree;
-        if (reader.readScene(path, tree)) {
-            SceneCompiler compiler(reader, errors);
-            scene = compiler.compile(tree, reader.fileIndex(path), true);
-            if (scene && errors.empty()) checkComponents(*scene, path, errors);
-        }
+        if (reader.readScene(path, tree)) scene = compileChecked(reader, tree, path, true, errors);
     }
     if (!scene || !errors.empty()) {
         lastErrors_ = errors.lines();

@@ -1,6 +1,7 @@
 #include "engine/assets/PrefabCache.h"
 
-#include "engine/assets/SceneCompiler.h"
+#include "engine/assets/CompiledScene.h"
+#include "engine/assets/SceneChecks.h"
 #include "engine/assets/SceneReader.h"
 
 namespace mp {
@@ -17,8 +18,8 @@ std::shared_ptr<const CompiledScene> PrefabCache::get(const std::string& prefabD
     SceneReader reader(prefabDir, errors);
     const NodeTree* tree = reader.prefab(name);
     if (!tree) return nullptr;
-    SceneCompiler compiler(reader, errors);
-    std::shared_ptr<const CompiledScene> scene = compiler.compile(*tree, reader.fileIndex(path), false);
+    // Judged as a scene load judges it: compiled, its nested prefabs on their own, poses and checks.
+    std::shared_ptr<const CompiledScene> scene = compileChecked(reader, *tree, path, false, errors);
     if (!scene || !errors.empty()) return nullptr;
     entries_[name] = Entry{scene, stamp};
     return scene;

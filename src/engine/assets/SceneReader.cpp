@@ -1,10 +1,13 @@
 #include "engine/assets/SceneReader.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/assets/JsonText.h"
+#include "engine/core/TextFile.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
@@ -54,28 +57,42 @@ void SceneReader::error(const Context& cx, const std::string& path, const std::s
 }
 
 // A key written twice is almost always a slip (two "position"s), and only one of them would count.
+// One pass with a set: a hostile file with 50,000 keys costs no more than reading them.
 void SceneReader::checkKeys(JsonRef j, const Context& cx, const std::string& path, const std::string& prefix) {
     if (j.size() < 2) return;
-    for (auto a = j.begin(); a != j.end(); ++a) {
-        auto b = a;
-        for (++b; b != j.end(); ++b)
-            if ((*a).key() == (*b).key()) {
-                error(cx, path, prefix + "\"" + std::string((*a).key()) + "\" is written twice");
-                break;
-            }
-    }
+    std::unordered_set<std::string_view> seen, reported;
+    seen.reserve(j.size());
+    for (JsonRef v : j)
+        if (!seen.insert(v.key()).second && reported.insert(v.key()).second)
+            error(cx, path, prefix + "\"" + std::string(v.key()) + "\" is written twice");
+}
+
+bool SceneReader::roomFor(NodeTree& tree, size_t more, const Context& cx, const std::string& path) {
+    if (std::find(full_.begin(), full_.end(), &tree) != full_.end()) return false;
+    if (tree.size() + more <= kMaxObjects) return true;
+    full_.push_back(&tree);
+    error(cx, path, "the file expands to more than " + std::to_string(kMaxObjects) +
+                        " objects (prefab instances counted with all they hold); nest fewer prefabs or split it");
+    return false;
+}
+
+std::vector<std::pair<std::string, const NodeTree*>> SceneReader::takeUncheckedPrefabs() {
+    std::vector<std::pair<std::string, const NodeTree*>> out;
+    for (auto& [name, p] : prefabs_)
+        if (p.tree && !p.checked) {
+            p.checked = true;
+            out.emplace_back(prefabDir_ + "/" + name + ".json", p.tree.get());
+        }
+    return out;
 }
 
 const JsonDoc* SceneReader::load(const std::string& path, int& file) {
     file = fileIndex(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors_.add(path, "", "cannot be read");
+    std::string text, why;
+    if (!TextFile::read(path, text, why, kMaxFileBytes)) {
+        errors_.add(path, "", why);
         return nullptr;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
     auto doc = std::make_unique<JsonDoc>();
     // Comments are allowed: tuning values in scene files deserve a word on why they are what they are.
     if (!doc->parse(text)) {
@@ -127,6 +144,12 @@ const NodeTree* SceneReader::prefab(const std::string& name, int siteFile, const
     if (found != prefabs_.end()) {
         if (!found->second.tree) report(found->second.failure);
         return found->second.tree.get();
+    }
+    if (static_cast<int>(building_.size()) >= kMaxPrefabDepth) {
+        std::string chain;
+        for (const std::string& b : building_) chain += b + " -> ";
+        report("prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep: " + chain + name);
+        return nullptr;  // not remembered: from a shallower place the same prefab may be fine
     }
 
     std::string path = prefabDir_ + "/" + name + ".json";
@@ -185,6 +208,7 @@ void SceneReader::readObject(JsonRef j, const Context& cx, NodeTree& tree, int p
         if (name.find('/') != std::string::npos)
             error(cx, parentPath + "/" + name, "an object name cannot contain '/'");
     }
+    if (!roomFor(tree, 1, cx, parentPath + "/" + name)) return;
     const int index = static_cast<int>(tree.size());
     tree.emplace_back();
     tree[index].name = name;
@@ -225,7 +249,7 @@ void SceneReader::readInstance(JsonRef j, const Context& cx, NodeTree& tree, int
     if (n.valid() && !named) error(cx, sitePath, "name: expected a text, got " + describeJson(n));
     if (named && shownName.find('/') != std::string::npos) error(cx, sitePath, "an object name cannot contain '/'");
     const NodeTree* tpl = prefab(p.str(), cx.file, sitePath);
-    if (!tpl) return;
+    if (!tpl || !roomFor(tree, tpl->size(), cx, sitePath)) return;
 
     // Copy the prefab's nodes: indices and "./" roots shift by `base`; what the prefab's own
     // file says keeps its file and its path there, so its messages read the same in every scene.
@@ -299,14 +323,20 @@ void SceneReader::readOverrides(JsonRef v, const Context& cx, const Origin& orig
     }
     checkKeys(v, cx, rootPath, "overrides: ");
     // The instance's nodes run to the end of the tree: children listed beside the overrides are read after them.
-    const size_t end = tree.size();
+    // Indexed once by path, so each override finds its object at once however big the prefab is.
+    std::unordered_map<std::string_view, std::pair<int, int>> byPath;  // path -> first node, how many
+    byPath.reserve(tree.size() - base);
+    for (size_t i = base + 1; i < tree.size(); ++i) {
+        auto [it, added] = byPath.try_emplace(tree[i].path, static_cast<int>(i), 0);
+        ++it->second.second;
+    }
     for (JsonRef o : v) {
         const std::string rel0(o.key());
         std::string rel = rel0.rfind("./", 0) == 0 ? rel0.substr(2) : rel0;
         std::string target = rootPath + "/" + rel;
-        int found = -1, count = 0;
-        for (size_t i = base + 1; i < end; ++i)
-            if (tree[i].path == target && count++ == 0) found = static_cast<int>(i);
+        auto hit = byPath.find(target);
+        const int found = hit == byPath.end() ? -1 : hit->second.first;
+        const int count = hit == byPath.end() ? 0 : hit->second.second;
         if (rel.empty() || count == 0) {
             error(cx, rootPath, "overrides: \"" + rel0 + "\" is not a descendant of prefab \"" + prefabName + "\"");
             continue;

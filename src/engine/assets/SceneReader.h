@@ -14,6 +14,13 @@ namespace mp {
 
 class SceneReader {
 public:
+    // What one scene may expand to. Far above anything shipped (the gameplay scene is a few thousand
+    // objects from files of a few hundred KB); past them a file is damaged or hostile, and reading
+    // on would take minutes or all memory.
+    static constexpr size_t kMaxObjects = 100000;   // objects in one scene or prefab, instances expanded
+    static constexpr int kMaxPrefabDepth = 16;      // prefabs inside prefabs
+    static constexpr size_t kMaxFileBytes = 8u << 20;
+
     SceneReader(std::string prefabDir, ErrorList& errors);
     ~SceneReader();
     SceneReader(const SceneReader&) = delete;
@@ -28,6 +35,9 @@ public:
     const std::string& fileName(int index) const { return files_.at(index); }
     int fileIndex(const std::string& path);
     const std::string& prefabDir() const { return prefabDir_; }
+    // The usable prefabs read since the last call, by file, each handed out once: every one is
+    // checked on its own, so a fault in a prefab's own file counts even where each instance overrides it.
+    std::vector<std::pair<std::string, const NodeTree*>> takeUncheckedPrefabs();
 
     // A prefab or scene name is a plain file name: no folders, nothing hidden.
     static bool plainName(const std::string& name);
@@ -56,6 +66,8 @@ private:
     const TypeInfo* entryType(JsonRef j, const Context& cx, const std::string& path);
     void error(const Context& cx, const std::string& path, const std::string& what);
     void checkKeys(JsonRef j, const Context& cx, const std::string& path, const std::string& prefix);
+    // False (once said why) when the tree may take no `more` objects.
+    bool roomFor(NodeTree& tree, size_t more, const Context& cx, const std::string& path);
 
     std::string prefabDir_;
     ErrorList& errors_;
@@ -64,10 +76,12 @@ private:
     struct Prefab {
         std::unique_ptr<NodeTree> tree;  // null: unusable, for the reason below
         std::string failure;
+        bool checked = false;
     };
     std::map<std::string, Prefab> prefabs_;
     std::vector<std::string> building_;  // prefabs being read, innermost last, to catch cycles
     int depth_ = 0;                      // objects being read, outermost first
+    std::vector<const NodeTree*> full_;  // trees that reached kMaxObjects: read no further into them
 };
 
 }  // namespace mp

@@ -2,15 +2,14 @@
 // creating anything, for the validate tool and the tests over the shipped assets.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
 #include "engine/assets/Assets.h"
-#include "engine/assets/ComponentChecks.h"
 #include "engine/assets/JsonDoc.h"
-#include "engine/assets/SceneCompiler.h"
+#include "engine/assets/SceneChecks.h"
 #include "engine/assets/SceneReader.h"
+#include "engine/core/TextFile.h"
 
 namespace mp {
 
@@ -41,14 +40,11 @@ public:
 private:
     // A lone prefab may leave its required references to the scenes that use it.
     void compileAndCheck(SceneReader& reader, const NodeTree& tree, const std::string& path, bool checkRequired) {
-        SceneCompiler compiler(reader, errors);
-        const size_t before = errors.reported();
-        auto scene = compiler.compile(tree, reader.fileIndex(path), checkRequired);
-        if (scene && errors.reported() == before) checkComponents(*scene, path, errors);
+        compileChecked(reader, tree, path, checkRequired, errors);
     }
     static bool looksLikePrefab(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text, why;
+        if (!TextFile::read(path, text, why, SceneReader::kMaxFileBytes)) return false;
         JsonDoc doc;
         return doc.parse(text) && doc.root().isObject() && !doc.root().contains("objects");
     }

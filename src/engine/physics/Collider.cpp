@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,13 +10,24 @@
 namespace mp {
 
 void Collider::bind(TypeBuilder<Collider>& t) {
-    t.check(&Collider::validate);
+    t.check(&Collider::loadCheck);
     t.field("isTrigger", &Collider::isTrigger);
     t.field("center", &Collider::center);
 }
 MP_REGISTER_ABSTRACT(Collider)
 
 std::string Collider::where() const { return typeName() + " on " + gameObject().transform().path(); }
+
+std::string Collider::loadCheck() const {
+    std::string problem = validate();
+    if (!problem.empty()) return problem;
+    glm::vec3 pos, scale;
+    glm::quat rot;
+    decompose(transform().localToWorld(), pos, rot, scale);
+    if (makeShape(scale)) return {};
+    return where() + ": its shape cannot be built at its world scale (" + std::to_string(scale.x) + ", " +
+           std::to_string(scale.y) + ", " + std::to_string(scale.z) + ")";
+}
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
 

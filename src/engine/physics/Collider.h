@@ -29,6 +29,9 @@ public:
 
     // Empty when the settings are usable, else what is wrong (names the object and field).
     virtual std::string validate() const = 0;
+    // What a scene load asks: validate(), and that the shape can be built at the object's world
+    // scale (a scale of 0, or one that overflows, leaves the collider out of physics at run time).
+    std::string loadCheck() const;
     // The Bullet shape for this collider at the given world scale, null when the settings are unusable.
     virtual std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) const = 0;
     // A fingerprint of the shape settings; the world rebuilds the shape when it changes.
