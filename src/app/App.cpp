@@ -48,8 +48,10 @@ int runApp(int argc, char** argv) {
         return ScenarioRunner::run(session, script, options.scenarioPath);
     }
 
+    // A launch scene that does not load is the end of the run, not an empty window (the reason is logged).
+    constexpr int kNoScene = 1;
     if (options.headless) {
-        session.startLaunchScene();
+        if (!session.startLaunchScene()) return kNoScene;
         if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
         return HeadlessRunner::run(session, HeadlessRunner::Pace::AsFastAsPossible, options.frames);
     }
@@ -58,14 +60,14 @@ int runApp(int argc, char** argv) {
         WindowRunner window(session);
         if (window.open()) {
             if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
-            session.startLaunchScene();
+            if (!session.startLaunchScene()) return kNoScene;
             // A person can watch the built-in driver play (it hands back nothing; close to stop).
             if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
             return window.run(options.frames);
         }
     }
     // No display: play on headless at the pace of a real game, so its log can be watched.
-    session.startLaunchScene();
+    if (!session.startLaunchScene()) return kNoScene;
     if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
     return HeadlessRunner::run(session, HeadlessRunner::Pace::RealTime, options.frames);
 }

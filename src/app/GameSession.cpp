@@ -30,6 +30,19 @@ const char* kFallbackStartScene = "StartUp";
 const char* kGamePlayScene = "GamePlay";
 }
 
+bool GameSession::isOwnDataFile(const std::string& name) {
+    // The databases with what SQLite keeps beside them and what a damaged one was moved to, the log
+    // and its old file. Nothing else in the folder is ours: it may be the player's own.
+    for (const char* db : {"store.db", "analytics.db"}) {
+        const std::string base = db;
+        if (name == base) return true;
+        for (const char* side : {"-wal", "-shm", "-journal", ".new", ".new-wal", ".new-shm", ".new-journal"})
+            if (name == base + side) return true;
+        if (name.rfind(base + ".damaged-", 0) == 0) return true;
+    }
+    return name == "log.txt" || name == "log.txt.1";
+}
+
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
 
 GameSession::~GameSession() {
@@ -48,7 +61,8 @@ void GameSession::prepareDataDir() {
         } else {
             for (const auto& entry : fs::directory_iterator(dir, ec)) {
                 std::error_code rm;
-                fs::remove_all(entry.path(), rm);
+                if (!isOwnDataFile(entry.path().filename().string()) || !entry.is_regular_file(rm)) continue;
+                fs::remove(entry.path(), rm);
                 if (rm)
                     engine_.log().error("--fresh-data: could not remove " + entry.path().string() + ": " + rm.message());
             }
@@ -100,6 +114,8 @@ std::string GameSession::startupSceneName() const {
 }
 
 bool GameSession::startScene(const std::string& name) {
+    // --level N holds wherever the gameplay scene is started: at launch or by a script's start line.
+    if (options_.levelGiven && name == kGamePlayScene) GameConstants::activeLevel = options_.level;
     if (!engine_.loadSceneNow(name)) return false;
     // Once the first scene is there the ad facade hooks the quit (a later call changes nothing).
     NuvoAdHandler::RunOnStart(engine_);
@@ -108,10 +124,9 @@ bool GameSession::startScene(const std::string& name) {
 
 bool GameSession::startLaunchScene() {
     if (options_.levelGiven) {
-        GameConstants::activeLevel = options_.level;
         if (startScene(kGamePlayScene)) return true;
-        engine_.log().error("--level " + std::to_string(options_.level) + ": the gameplay scene did not load; "
-                            "starting the start-up scene instead");
+        engine_.log().error("--level " + std::to_string(options_.level) + ": the gameplay scene did not load");
+        return false;
     }
     if (!options_.scene.empty()) return startScene(options_.scene);
     return startScene(startupSceneName());

@@ -25,7 +25,7 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Prepares the data dir (emptied first with --fresh-data), opens its log.txt and adds the
+    // Prepares the data dir (the game's own files removed first with --fresh-data), opens its log.txt and adds the
     // services. Problems (a data dir that cannot be made, a damaged store) are logged and the
     // game goes on with what works.
     void open();
@@ -44,6 +44,8 @@ public:
     void quit();
 
     Engine& engine() { return engine_; }
+    // True for the files a run keeps in its data dir (the only ones --fresh-data removes).
+    static bool isOwnDataFile(const std::string& name);
     const Options& options() const { return options_; }
 
 private:

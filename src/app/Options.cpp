@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include "engine/core/TextFile.h"
 
 #ifndef MP_SOURCE_DIR
 #define MP_SOURCE_DIR "."
@@ -157,6 +160,25 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             error = arg + ": " + why;
             return false;
         }
+    }
+    // Options that another one would silently override are refused together.
+    if (out.levelGiven && !out.scene.empty() && out.scene != "GamePlay") {
+        error = "--level starts the gameplay scene; it cannot be combined with --scene " + out.scene;
+        return false;
+    }
+    // A device, FIFO or folder given as a file would block the read or pass for an empty file.
+    for (auto [option, path] : {std::pair{"--settings", &out.settingsPath}, std::pair{"--scenario", &out.scenarioPath}}) {
+        if (path->empty()) continue;
+        const std::string what = TextFile::notAFile(*path);
+        if (!what.empty()) {
+            error = std::string(option) + ": " + *path + " " + what;
+            return false;
+        }
+    }
+    if (!out.scenarioPath.empty() && (out.autoplay || out.frames)) {
+        error = std::string(out.autoplay ? "--autoplay" : "--frames") +
+                " has no effect with --scenario (the script's own autoplay, wait and frames lines drive it)";
+        return false;
     }
     if (out.assetsDir.empty()) out.assetsDir = MP_SOURCE_DIR "/assets";
     if (out.settingsPath.empty()) out.settingsPath = out.assetsDir + "/settings.json";

@@ -34,7 +34,18 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
     }
     const auto& lines = script.lines();
     const bool ownStart = !lines.empty() && lines.front().command == "start";
-    if (!ownStart) session.startLaunchScene();  // as a launch: a scene that fails to load is logged
+    const Options& o = session.options();
+    if (ownStart && o.levelGiven && lines.front().arg(0) != "GamePlay") {
+        std::fprintf(stderr, "%s\n", message(path, lines.front().number, lines.front().text,
+                                             "--level starts the gameplay scene, but this script starts another")
+                                         .c_str());
+        return Malformed;
+    }
+    if (!ownStart && !session.startLaunchScene()) {  // as a launch; why it failed is in the log
+        std::fprintf(stderr, "%s\n", message(path, 0, "", "the launch scene could not be loaded (see the log)").c_str());
+        session.quit();
+        return Failed;
+    }
 
     Exit result = Passed;
     for (const ScenarioLine& line : lines) {

@@ -46,16 +46,16 @@ TEST_F(GameSessionLaunch, StartsTheSettingsStartScene) {
     EXPECT_TRUE(fs::exists(root_ / "data/log.txt"));
 }
 
-TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFallsBackWithAnError) {
+TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFailsWithAnError) {
     options_.level = 4;
     options_.levelGiven = true;
     {
+        // No other scene stands in for it: the run ends, as a --level that was not played.
         GameSession s(options_);
         s.engine().log().setEcho(false);
         s.open();
-        ASSERT_TRUE(s.startLaunchScene());
+        EXPECT_FALSE(s.startLaunchScene());
         EXPECT_EQ(GameConstants::activeLevel, 4);
-        EXPECT_EQ(s.engine().activeSceneName(), "Start");
         EXPECT_TRUE(s.engine().log().hasPart("--level 4: the gameplay scene did not load"));
     }
     write(root_ / "assets/scenes/GamePlay.json", R"({"objects": [{"name": "Levels"}]})");
@@ -69,7 +69,7 @@ TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFallsBackWithAnError) {
     EXPECT_EQ(s.engine().activeSceneName(), "GamePlay");
 }
 
-TEST_F(GameSessionLaunch, FreshDataEmptiesTheDataDirAndTheStoreSurvivesOtherwise) {
+TEST_F(GameSessionLaunch, FreshDataRemovesOnlyTheGamesOwnFilesAndTheStoreSurvivesOtherwise) {
     {
         GameSession s(options_);
         s.engine().log().setEcho(false);
@@ -77,6 +77,10 @@ TEST_F(GameSessionLaunch, FreshDataEmptiesTheDataDirAndTheStoreSurvivesOtherwise
         s.engine().service<Store>()->setInt("unlockedLevels", 5);
     }  // leaving the session runs the quit path: the store is flushed
     write(root_ / "data/stray.txt", "x");
+    write(root_ / "data/old/store.db", "a folder of the player's, not ours");
+    write(root_ / "data/log.txt.1", "an old log");
+    write(root_ / "data/store.db.damaged-20260101T000000Z", "moved aside by an earlier run");
+    write(root_ / "data/analytics.db-wal", "a sidecar");
     {
         GameSession s(options_);
         s.engine().log().setEcho(false);
@@ -87,8 +91,16 @@ TEST_F(GameSessionLaunch, FreshDataEmptiesTheDataDirAndTheStoreSurvivesOtherwise
     GameSession s(options_);
     s.engine().log().setEcho(false);
     s.open();
-    EXPECT_FALSE(fs::exists(root_ / "data/stray.txt"));
+    EXPECT_TRUE(fs::exists(root_ / "data/stray.txt")) << "--fresh-data removes only the game's own files";
+    EXPECT_TRUE(fs::exists(root_ / "data/old/store.db"));
+    EXPECT_FALSE(fs::exists(root_ / "data/log.txt.1"));
+    EXPECT_FALSE(fs::exists(root_ / "data/store.db.damaged-20260101T000000Z"));
     EXPECT_EQ(s.engine().service<Store>()->getInt("unlockedLevels", 1), 1);
+    for (const char* own : {"store.db", "store.db-wal", "analytics.db", "analytics.db-shm", "log.txt", "log.txt.1",
+                            "store.db.new", "analytics.db.damaged-20260101T000000Z-2"})
+        EXPECT_TRUE(GameSession::isOwnDataFile(own)) << own;
+    for (const char* other : {"notes.txt", "store.db.bak", "mystore.db", "log.txt.2", "analytics.dbx"})
+        EXPECT_FALSE(GameSession::isOwnDataFile(other)) << other;
 }
 
 TEST_F(GameSessionLaunch, FreshDataNeverEmptiesAHomeFolder) {

@@ -19,6 +19,12 @@ const char* kindOf(mode_t mode) {
 }
 }  // namespace
 
+std::string TextFile::notAFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    return kindOf(st.st_mode);
+}
+
 bool TextFile::read(const std::string& path, std::string& text, std::string& error, size_t maxBytes) {
     text.clear();
     struct stat st {};

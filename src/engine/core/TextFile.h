@@ -16,6 +16,8 @@ public:
     // the caller names the file its own way), e.g. "is a directory, not a file".
     static bool read(const std::string& path, std::string& text, std::string& error,
                      size_t maxBytes = kDefaultMaxBytes);
+    // Empty when path is a regular file or nothing at all; else what it is ("is a FIFO, not a file").
+    static std::string notAFile(const std::string& path);
 };
 
 }  // namespace mp
