@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -87,6 +88,36 @@ void closeDb(sqlite3*& db) {
 // The files SQLite keeps beside a database while it is in use or after a crash.
 const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads every row of an opened store file into out; false with why on anything unexpected.
+bool readRows(sqlite3* db, std::map<std::string, int>& out, std::string& why) {
+    Statement rows(db, "SELECT key, value FROM prefs");
+    if (!rows.ok()) {
+        why = dbError(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = rows.get();
+        sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_INTEGER || v < INT_MIN ||
+            v > INT_MAX) {
+            why = "it holds a value that is not a 32-bit integer";
+            return false;
+        }
+        auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        out[std::string(key, sqlite3_column_bytes(s, 0))] = static_cast<int>(v);
+    }
+    if (rc != SQLITE_DONE) {
+        why = dbError(db);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Store::Store(Log& log) : log_(log) {}
@@ -119,16 +150,21 @@ bool Store::open(const std::string& path) {
             case Load::Ok:
                 break;
             case Load::ReadOnly:
-                // What it holds is still the player's progress: read it, keep new writes in memory.
-                log_.error("store: cannot write " + path + " (" + why + "); progress is kept in memory only");
+            case Load::Unusable: {
+                // What it holds is still the player's progress: read it however it can be read,
+                // keep new writes in memory and save them once the file takes them again.
                 closeDb(db_);
+                std::string readWhy;
+                const bool read = !loaded.empty() || readWithoutWriting(loaded, readWhy);
+                log_.error("store: cannot write " + path + " (" + why + "); " +
+                           (read ? "its progress is read, " : "its progress cannot be read either (" + readWhy + "), ") +
+                           "new progress is kept in memory and saved when the file can take it");
+                flushFailureLogged_ = true;
+                inMemoryOnly_ = true;
+                nextRetry_ = steadySeconds() + retrySeconds;
                 adopt(std::move(loaded));
                 return false;
-            case Load::Unusable:
-                log_.error("store: cannot use " + path + " (" + why + "); progress is kept in memory only");
-                closeDb(db_);
-                adopt({});
-                return false;
+            }
             case Load::Damaged:
                 closeDb(db_);
                 loaded.clear();
@@ -200,27 +236,10 @@ Store::Load Store::loadExisting(std::map<std::string, int>& out, std::string& wh
         }
     }
 
-    {
-        Statement rows(db_, "SELECT key, value FROM prefs");
-        if (!rows.ok()) {
-            why = dbError(db_);
-            return isDamageCode(rows.prepareCode()) ? Load::Damaged : Load::Unusable;
-        }
-        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            sqlite3_stmt* s = rows.get();
-            sqlite3_int64 v = sqlite3_column_int64(s, 1);
-            if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_INTEGER ||
-                v < INT_MIN || v > INT_MAX) {
-                why = "it holds a value that is not a 32-bit integer";
-                return Load::Damaged;
-            }
-            auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            out[std::string(key, sqlite3_column_bytes(s, 0))] = static_cast<int>(v);
-        }
-        if (rc != SQLITE_DONE) {
-            why = dbError(db_);
-            return isDamageCode(rc) ? Load::Damaged : Load::Unusable;
-        }
+    if (!readRows(db_, out, why)) {
+        out.clear();
+        return isDamageCode(sqlite3_extended_errcode(db_)) || why.find("32-bit") != std::string::npos ? Load::Damaged
+                                                                                                  : Load::Unusable;
     }
 
     if (readOnly) {
@@ -237,6 +256,59 @@ Store::Load Store::loadExisting(std::map<std::string, int>& out, std::string& wh
         return Load::ReadOnly;
     }
     return Load::Ok;
+}
+
+bool Store::readWithoutWriting(std::map<std::string, int>& out, std::string& why) {
+    // A private copy (with its write-ahead log, which may hold the last flushes) can be opened
+    // normally wherever temporary files can be written.
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec) / ("mp-store-read-" + std::to_string(::getpid()));
+    fs::remove_all(tmp, ec);
+    if (fs::create_directories(tmp, ec) && !ec) {
+        const fs::path copy = tmp / "store.db";
+        bool copied = fs::copy_file(path_, copy, ec) && !ec;
+        if (copied && fs::exists(path_ + "-wal", ec)) copied = fs::copy_file(path_ + "-wal", copy.string() + "-wal", ec);
+        sqlite3* db = nullptr;
+        bool ok = copied && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  readRows(db, out, why);
+        closeDb(db);
+        fs::remove_all(tmp, ec);
+        if (ok) return true;
+        out.clear();
+    }
+    // No room for a copy: read the file as it is, as if it could never change (the write-ahead
+    // log needs shared memory beside the file, which cannot be made here).
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + path_ + "?immutable=1";
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+              readRows(db, out, why);
+    if (!ok && why.empty()) why = dbError(db);
+    closeDb(db);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool Store::reopenForWriting() {
+    std::map<std::string, int> onFile;
+    std::string why;
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) {
+        if (!createFresh()) return false;
+    } else {
+        Load load = loadExisting(onFile, why);
+        if (load != Load::Ok) {
+            closeDb(db_);
+            return false;
+        }
+    }
+    inMemoryOnly_ = false;
+    return true;
+}
+
+void Store::reportSavedAgain() {
+    if (!flushFailureLogged_) return;
+    flushFailureLogged_ = false;
+    log_.info("store: " + path_ + " takes writes again; the progress kept in memory is saved");
 }
 
 bool Store::createFresh() {
@@ -328,6 +400,8 @@ void Store::deleteAll() {
 }
 
 bool Store::flush() {
+    nextRetry_ = steadySeconds() + retrySeconds;
+    if (!db_ && inMemoryOnly_ && hasUnflushedChanges()) reopenForWriting();
     if (!db_) return false;
     if (!hasUnflushedChanges()) return true;
 
@@ -359,14 +433,21 @@ bool Store::flush() {
     }
     pending_.clear();
     clearAll_ = false;
-    flushFailureLogged_ = false;
+    reportSavedAgain();
     return true;
 }
 
 void Store::reportFlushFailure(const std::string& why) {
     if (flushFailureLogged_) return;
     flushFailureLogged_ = true;
-    log_.error("store: cannot write " + path_ + " (" + why + "); the changes are kept in memory");
+    log_.error("store: cannot write " + path_ + " (" + why +
+               "); the changes are kept in memory and saved when the file can take them");
+}
+
+void Store::endFrame(Engine&) {
+    if (!flushFailureLogged_ || !hasUnflushedChanges() || path_.empty()) return;
+    if (steadySeconds() < nextRetry_) return;
+    flush();
 }
 
 void Store::applicationQuit(Engine&) {

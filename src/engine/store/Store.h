@@ -54,10 +54,24 @@ public:
     const std::string& path() const { return path_; }
 
     void applicationQuit(Engine&) override;
+    // While changes wait because the file could not take them (a read-only folder, a full disk),
+    // tries again now and then, so the progress of the run reaches the file once it can.
+    void endFrame(Engine&) override;
+
+    // How long a failed write waits before the next try on its own (a flush the game asks for
+    // always tries at once).
+    double retrySeconds = 5.0;
 
 private:
     enum class Load { Ok, ReadOnly, Damaged, Unusable };
     Load loadExisting(std::map<std::string, int>& out, std::string& why);
+    // Reads the values of a file this process cannot open for writing (a read-only folder, where
+    // SQLite's write-ahead log cannot be opened either): from a private copy, else as immutable.
+    bool readWithoutWriting(std::map<std::string, int>& out, std::string& why);
+    // Opens the file for writing again after it could not be (read-only, full): true when it now
+    // can take the pending changes.
+    bool reopenForWriting();
+    void reportSavedAgain();
     void adopt(std::map<std::string, int> fileValues);
     bool createFresh();
     void moveAside(const std::string& why);
@@ -70,6 +84,8 @@ private:
     std::map<std::string, std::optional<int>> pending_;   // changed (value) or deleted (empty) keys
     bool clearAll_ = false;                                // deleteAll since the last flush
     bool flushFailureLogged_ = false;
+    bool inMemoryOnly_ = false;       // the file could not be opened for writing; reopenForWriting retries
+    double nextRetry_ = 0.0;          // steady seconds of the next try on its own
 };
 
 }  // namespace mp
