@@ -1,6 +1,7 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
@@ -73,11 +74,17 @@ void AnalyticsSdk::open() {
         log_.error("Analytics: " + path_ + " is not a file; events are kept in memory only");
         return;
     }
+    // An existing file is checked as the store checks its own before anything is written to it:
+    // a damaged or foreign one is never adopted, nor appended to.
+    std::string why;
+    if (fs::exists(st) && !existingFileIsOurs(why)) {
+        moveAside(why);
+        if (fs::exists(path_, ec)) return;  // could not move it; already logged
+    }
     Open result = prepareFile();
     if (result != Open::Damaged) return;
-    // What is there is not our database: keep it for inspection and start a fresh one.
     moveAside(sqlite3_errmsg(db_));
-    if (fs::exists(path_, ec)) return;  // could not move it; already logged
+    if (fs::exists(path_, ec)) return;
     if (prepareFile() == Open::Damaged) {
         log_.error("Analytics: cannot create " + path_ + "; events are kept in memory only");
         closeDb();
@@ -111,22 +118,71 @@ AnalyticsSdk::Open AnalyticsSdk::prepareFile() {
     return Open::Unusable;
 }
 
+bool AnalyticsSdk::existingFileIsOurs(std::string& why) {
+    sqlite3* db = nullptr;
+    // Read-only and without the write-ahead log's helpers: looking must not change the file.
+    const std::string uri = "file:" + path_ + "?mode=ro";
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    auto answer = [&](const char* sql, std::string& out) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = text ? text : "";
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    bool ours = false;
+    std::string text;
+    if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+        ours = !isDamageCode(rc);  // permissions or I/O say nothing about the contents
+    } else if (!answer("PRAGMA quick_check(1)", text)) {
+        why = sqlite3_errmsg(db);
+        ours = !isDamageCode(rc);
+    } else if (text != "ok") {
+        why = "integrity check failed: " + text;
+    } else if (!answer("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema "
+                       "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name)",
+                       text)) {
+        why = sqlite3_errmsg(db);
+        ours = !isDamageCode(rc);
+    } else if (text == "events" || text.empty()) {
+        std::string sql;
+        ours = text.empty() || (answer("SELECT sql FROM sqlite_schema WHERE name = 'events'", sql) &&
+                                sql.rfind("CREATE TABLE events(", 0) == 0 && sql.find("initialised") != std::string::npos);
+        if (!ours) why = "its events table is not ours";
+    } else {
+        why = "it holds tables that are not ours (" + text + ")";
+    }
+    sqlite3_close_v2(db);
+    return ours;
+}
+
 void AnalyticsSdk::moveAside(const std::string& why) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-    std::string aside = path_ + ".damaged-" + stamp;
     closeDb();
     std::error_code ec;
+    // Two damaged files within one second keep both copies.
+    std::string aside = path_ + ".damaged-" + stamp;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
         log_.error("Analytics: " + path_ + " is damaged (" + why + ") and cannot be moved aside (" + ec.message() +
                    "); events are kept in memory only");
         return;
     }
-    for (const char* side : {"-wal", "-shm", "-journal"}) fs::remove(path_ + side, ec);
+    // Its write-ahead log and shared memory belong with it, untouched.
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        if (fs::exists(path_ + side, ignored)) fs::rename(path_ + side, aside + side, ignored);
+    }
     log_.error("Analytics: " + path_ + " is damaged (" + why + "); moved to " + aside + ", starting a new one");
 }
 
@@ -225,7 +281,25 @@ void AnalyticsSdk::record(AnalyticsEvent e) {
     }
 }
 
+long long AnalyticsSdk::freeBytesOnDisk(const std::string& path) {
+    struct statvfs st {};
+    const std::string dir = fs::path(path).parent_path().string();
+    if (::statvfs(dir.empty() ? "." : dir.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.f_bavail) * static_cast<long long>(st.f_frsize);
+}
+
 bool AnalyticsSdk::write(const AnalyticsEvent& e) {
+    // The player's progress comes first: on a nearly full disk the events wait in memory and the
+    // store keeps the room it needs.
+    const long long free = freeSpace ? freeSpace(path_) : -1;
+    if (free >= 0 && free < kStoreReserveBytes) {
+        if (!writeFailureLogged_) {
+            writeFailureLogged_ = true;
+            log_.error("Analytics: the disk of " + path_ + " is nearly full (" + std::to_string(free >> 10) +
+                       " KiB free); events wait in memory so that saved progress keeps its room");
+        }
+        return false;
+    }
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
     bindText(insert_, 1, e.session);

@@ -8,6 +8,7 @@
 //   sdk.initialize();
 //   sdk.addProgressionEvent(ProgressionStatus::Start, "LevelStart", "Level", 3);
 //   sdk.addDesignEvent("LevelStart:levelNumber:1");
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     // Events not yet written because the file refused them; they go with the next write.
     size_t unsavedCount() const { return unsaved_.size(); }
 
+    // Below this much free space on its disk no event is written: the store must still be able to
+    // save the player's progress there.
+    static constexpr long long kStoreReserveBytes = 8LL << 20;
+    // Free bytes on the disk that holds a path (-1 when unknown); tests replace it.
+    std::function<long long(const std::string& path)> freeSpace = &AnalyticsSdk::freeBytesOnDisk;
+    static long long freeBytesOnDisk(const std::string& path);
+
 private:
     void record(AnalyticsEvent e);
     bool write(const AnalyticsEvent& e);
@@ -59,6 +67,8 @@ private:
     enum class Open { Ok, Damaged, Unusable };
     Open prepareFile();
     void moveAside(const std::string& why);
+    // True when the file at path_ is a sound database holding our events table (or nothing yet).
+    bool existingFileIsOurs(std::string& why);
     void closeDb();
     static std::string newSessionId();
     static std::string utcNow();
