@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/CompiledScene.h"
 #include "engine/assets/PrefabCache.h"
 #include "engine/assets/SceneChecks.h"
 #include "engine/assets/SceneReader.h"

@@ -1,5 +1,6 @@
 #include "engine/assets/SceneChecks.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
 
