@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/core/Guard.h"
 
@@ -34,6 +35,14 @@ Engine::~Engine() {
 }
 
 void Engine::guarded(Component* c, const char* what, const std::function<void()>& fn) { call(log_, c, what, fn); }
+
+// A service may call game code (an SDK's callbacks on the main thread): what it throws is logged
+// and the frame goes on with the next service.
+template <class F>
+void Engine::serviceHook(Service& s, const char* hook, F&& f) {
+    std::string error = guardCall(f);
+    if (!error.empty()) log_.error(std::string("service ") + typeid(s).name() + "." + hook + " failed: " + error);
+}
 
 void Engine::addServiceImpl(std::unique_ptr<Service> s, const std::type_info&) {
     services_.push_back(std::move(s));
@@ -314,7 +323,7 @@ void Engine::doSceneLoad(const std::string& name) {
         log_.error("Scene \"" + name + "\" could not be loaded: " + error);
         return;
     }
-    for (auto& s : services_) s->sceneWillUnload(*this);
+    for (auto& s : services_) serviceHook(*s, "sceneWillUnload", [&] { s->sceneWillUnload(*this); });
     auto roots = roots_;
     for (auto& go : roots)
         if (!go->survives_) destroy(*go);
@@ -324,7 +333,7 @@ void Engine::doSceneLoad(const std::string& name) {
     beginBatch();
     prepared->instantiate(*this);
     endBatch();
-    for (auto& s : services_) s->sceneDidLoad(*this);
+    for (auto& s : services_) serviceHook(*s, "sceneDidLoad", [&] { s->sceneDidLoad(*this); });
 }
 
 // --- the frame ---------------------------------------------------------------------------------
@@ -348,13 +357,13 @@ void Engine::runFixedSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         forEachLive([&](Component* c) { call(log_, c, "fixedUpdate", [&] { c->fixedUpdate(); }); });
-        for (auto& s : services_) s->fixedStep(*this, time_.fixedDeltaTime);
+        for (auto& s : services_) serviceHook(*s, "fixedStep", [&] { s->fixedStep(*this, time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
     if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
     time_.deltaTime = frameDelta;
     const float alpha = static_cast<float>(std::clamp(fixedAccumulator_ / fixed, 0.0, 0.999));
-    for (auto& s : services_) s->afterFixedSteps(*this, alpha);
+    for (auto& s : services_) serviceHook(*s, "afterFixedSteps", [&] { s->afterFixedSteps(*this, alpha); });
 }
 
 void Engine::frame(float realDelta) {
@@ -366,7 +375,7 @@ void Engine::frame(float realDelta) {
     time_.unscaledTime += realDelta;
     ++time_.frameCount;
 
-    for (auto& s : services_) s->beginFrame(*this);
+    for (auto& s : services_) serviceHook(*s, "beginFrame", [&] { s->beginFrame(*this); });
     runFixedSteps();
 
     std::vector<Component*> starting;
@@ -382,7 +391,7 @@ void Engine::frame(float realDelta) {
     schedule_.runDue(log_, time_.time);
     runRoutines();
     forEachLive([&](Component* c) { call(log_, c, "lateUpdate", [&] { c->lateUpdate(); }); });
-    for (auto& s : services_) s->render(*this);
+    for (auto& s : services_) serviceHook(*s, "render", [&] { s->render(*this); });
 
     endOfFrame();
     inFrame_ = false;
@@ -390,7 +399,7 @@ void Engine::frame(float realDelta) {
         hasPendingScene_ = false;
         doSceneLoad(pendingScene_);
     }
-    for (auto& s : services_) s->endFrame(*this);
+    for (auto& s : services_) serviceHook(*s, "endFrame", [&] { s->endFrame(*this); });
 }
 
 void Engine::endOfFrame() {
@@ -431,7 +440,7 @@ void Engine::quit() {
     std::vector<Component*> all(live_.begin(), live_.end());
     for (Component* c : all)
         if (c->isActiveAndEnabled()) call(log_, c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
-    for (auto& s : services_) s->applicationQuit(*this);
+    for (auto& s : services_) serviceHook(*s, "applicationQuit", [&] { s->applicationQuit(*this); });
 }
 
 }  // namespace mp

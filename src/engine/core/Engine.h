@@ -134,6 +134,8 @@ public:
     void guarded(Component* c, const char* what, const std::function<void()>& fn);
 
 private:
+    template <class F>
+    void serviceHook(Service& s, const char* hook, F&& f);
     friend class GameObject;
     friend class Component;
     friend class Transform;

@@ -41,6 +41,18 @@ struct Path {
     const char* line;  // the start of the error line for a std::exception
 };
 
+// A service that calls game code from its own hook, as an SDK delivers its callbacks.
+struct CallbackService : Service {
+    Thrower* target = nullptr;
+    bool armed = false;
+    void endFrame(Engine&) override {
+        if (armed && target) {
+            armed = false;
+            target->raise();
+        }
+    }
+};
+
 const Path kPaths[] = {
     {"scheduled operation", [](Engine&, Thrower& t) { t.invoke("raise", 0.0f); }, "Invoke: Thrower.raise failed: "},
     {"bound action",
@@ -54,6 +66,13 @@ const Path kPaths[] = {
     {"routine", [](Engine&, Thrower& t) { t.startRoutine(t.failing()); }, "routine failed: "},
     {"hook of no component",
      [](Engine& e, Thrower& t) { e.guarded(nullptr, "quit handler", [&] { t.raise(); }); }, "quit handler failed: "},
+    {"service callback",
+     [](Engine& e, Thrower& t) {
+         auto& s = e.emplaceService<CallbackService>();
+         s.target = &t;
+         s.armed = true;
+     },
+     ".endFrame failed: "},
 };
 
 TEST(Guard, NothingThrownLeavesAFrame) {
@@ -70,7 +89,7 @@ TEST(Guard, NothingThrownLeavesAFrame) {
                 f.frames(3);
             });
             const std::string what = kind == 0 ? "boom" : "an exception that is not a std::exception";
-            EXPECT_TRUE(f.engine.log().has(p.line + what, before)) << "expected: " << p.line << what;
+            EXPECT_TRUE(f.engine.log().hasPart(p.line + what, before)) << "expected: " << p.line << what;
             t.invoke("count", 0.0f);
             f.frames(2);
             EXPECT_EQ(t.after, 1) << "the engine goes on after the throw";
