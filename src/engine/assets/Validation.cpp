@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/CompiledScene.h"
 #include "engine/assets/JsonDoc.h"
 #include "engine/assets/SceneChecks.h"
 #include "engine/assets/SceneReader.h"

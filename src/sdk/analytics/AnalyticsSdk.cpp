@@ -120,8 +120,8 @@ AnalyticsSdk::Open AnalyticsSdk::prepareFile() {
 
 bool AnalyticsSdk::existingFileIsOurs(std::string& why) {
     sqlite3* db = nullptr;
-    // Read-only and without the write-ahead log's helpers: looking must not change the file.
-    const std::string uri = "file:" + path_ + "?mode=ro";
+    // Immutable: no locks, no shared memory, no write-ahead log opened; looking changes nothing.
+    const std::string uri = "file:" + path_ + "?immutable=1";
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     auto answer = [&](const char* sql, std::string& out) {
         sqlite3_stmt* s = nullptr;
