@@ -16,16 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct GameRun {
     int exitCode = -1;
     std::string output;
 };
 
 // Every run keeps its data in a scratch folder unless the case names its own.
-Run runGame(const std::string& args, const fs::path& scratch) {
+GameRun runGame(const std::string& args, const fs::path& scratch) {
     const std::string data = args.find("--data-dir") == std::string::npos ? " --data-dir '" + scratch.string() + "'" : "";
     const std::string cmd = std::string("env -u DISPLAY '") + MP_BINARY + "' --headless " + args + data + " 2>&1";
-    Run r;
+    GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -101,7 +101,7 @@ TEST(HostileInputs, EachIsRefusedAtOnceWithItsOwnError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Run r = runGame(c.args, root / "data");
+        GameRun r = runGame(c.args, root / "data");
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output.substr(0, 2000);
         EXPECT_NE(r.output.find(c.error), std::string::npos) << r.output.substr(0, 2000);
         EXPECT_LT(r.output.size(), 64u * 1024) << "one readable error, not a flood";
