@@ -95,8 +95,8 @@ std::string runExpectAdvert(ScenarioContext& ctx, const ScenarioLine& line) {
     const bool wantShown = line.arg(0) == "shown";
     if (wantShown && !view) return "no full-screen advert is open";
     if (!wantShown && view)
-        return "a full-screen advert is open (" + view->spec().network + " " + view->spec().format + ", " +
-               view->spec().unitId + ")";
+        return "a full-screen advert is open (" + view->details().network + " " + view->details().format + ", " +
+               view->details().unitId + ")";
     return {};
 }
 

@@ -52,7 +52,7 @@ void FullScreenAd::present(std::function<void(const Reward&)> onReward) {
     Engine& engine = sdk_->engine();
     if (FullScreenAdView::current(engine)) return fail(AdError::internal("another full-screen ad is showing."));
     state_ = State::Showing;
-    FullScreenAdView::Spec spec{"primary", formatName(format_), unitId_,
+    FullScreenAdView::Details details{"primary", formatName(format_), unitId_,
                                 format_ == Format::Rewarded ? sdk_->simulation().rewardedSeconds : -1.0f};
     std::weak_ptr<FullScreenAd> weak = weak_from_this();
     auto rewardFn = [weak, onReward] {
@@ -64,7 +64,7 @@ void FullScreenAd::present(std::function<void(const Reward&)> onReward) {
         if (self->state_ == State::Showing) self->state_ = State::Shown;
         if (self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();
     };
-    FullScreenAdView::open(engine, spec, rewardFn, closedFn);
+    FullScreenAdView::open(engine, details, rewardFn, closedFn);
     if (OnAdFullScreenContentOpened) OnAdFullScreenContentOpened();
 }
 

@@ -14,15 +14,15 @@ const glm::vec4 kCard{0.16f, 0.32f, 0.62f, 1.0f};
 const glm::vec4 kClose{0.75f, 0.16f, 0.16f, 1.0f};
 }  // namespace
 
-FullScreenAdView& FullScreenAdView::open(Engine& engine, const Spec& spec, std::function<void()> onReward,
+FullScreenAdView& FullScreenAdView::open(Engine& engine, const Details& details, std::function<void()> onReward,
                                          std::function<void()> onClosed) {
-    GameObject& root = overlay::canvas(engine, "FullScreenAd (" + spec.network + " " + spec.format + ")",
+    GameObject& root = overlay::canvas(engine, "FullScreenAd (" + details.network + " " + details.format + ")",
                                        kFullScreenCanvasOrder);
     auto& view = root.addComponent<FullScreenAdView>();
-    view.spec_ = spec;
+    view.details_ = details;
     view.onReward_ = std::move(onReward);
     view.onClosed_ = std::move(onClosed);
-    view.left_ = std::max(0.0f, spec.rewardSeconds);
+    view.left_ = std::max(0.0f, details.rewardSeconds);
 
     // The backdrop catches every tap that misses the close button: input goes to the advert.
     GameObject& back = overlay::box(engine, root, "Backdrop", OverlayRect::fill(), kBackdrop);
@@ -30,10 +30,10 @@ FullScreenAdView& FullScreenAdView::open(Engine& engine, const Spec& spec, std::
     GameObject& body = overlay::box(engine, back, "Card", card, kCard);
     overlay::text(engine, body, "Label", OverlayRect::pinned({0.5f, 1.0f}, {700.0f, 70.0f}, {0.0f, -20.0f}),
                   "TEST AD", 48.0f, glm::vec4(1.0f), true);
-    const std::string what = spec.network + " network · " + spec.format;
+    const std::string what = details.network + " network · " + details.format;
     overlay::text(engine, body, "Kind", OverlayRect::pinned({0.5f, 0.5f}, {700.0f, 50.0f}, {0.0f, 40.0f}), what, 30.0f);
     overlay::text(engine, body, "Unit", OverlayRect::pinned({0.5f, 0.5f}, {700.0f, 40.0f}, {0.0f, -10.0f}),
-                  spec.unitId, 22.0f, glm::vec4(0.85f, 0.9f, 1.0f, 1.0f));
+                  details.unitId, 22.0f, glm::vec4(0.85f, 0.9f, 1.0f, 1.0f));
     if (view.rewarded())
         view.countdown_ = &overlay::text(engine, body, "Countdown",
                                          OverlayRect::pinned({0.5f, 0.0f}, {700.0f, 60.0f}, {0.0f, 40.0f}), "", 30.0f,

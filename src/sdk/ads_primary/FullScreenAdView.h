@@ -15,7 +15,7 @@ class Text;
 
 class FullScreenAdView : public Component {
 public:
-    struct Spec {
+    struct Details {
         std::string network;  // "primary", "secondary"
         std::string format;   // "interstitial", "rewarded", "appopen"
         std::string unitId;
@@ -24,7 +24,7 @@ public:
 
     // Opens the advert at once and suspends the app. onReward runs once when the countdown ends;
     // onClosed once when the advert closes.
-    static FullScreenAdView& open(Engine& engine, const Spec& spec, std::function<void()> onReward,
+    static FullScreenAdView& open(Engine& engine, const Details& details, std::function<void()> onReward,
                                   std::function<void()> onClosed);
     // The advert open now, or null.
     static FullScreenAdView* current(Engine& engine);
@@ -34,8 +34,8 @@ public:
     // The rest of the countdown passes at once (the reward is earned); the advert stays open.
     void watchToEnd();
 
-    const Spec& spec() const { return spec_; }
-    bool rewarded() const { return spec_.rewardSeconds >= 0.0f; }
+    const Details& details() const { return details_; }
+    bool rewarded() const { return details_.rewardSeconds >= 0.0f; }
     bool rewardEarned() const { return earned_; }
     float secondsLeft() const { return left_; }
     bool closed() const { return closed_; }
@@ -47,7 +47,7 @@ private:
     void earn();
     void showCountdown();
 
-    Spec spec_;
+    Details details_;
     std::function<void()> onReward_, onClosed_;
     Text* countdown_ = nullptr;
     float left_ = 0.0f;

@@ -154,7 +154,7 @@ void SecondaryAds::Show(const std::string& placementId, std::weak_ptr<SecondaryS
     if (!isLoaded(placementId)) return failLater(SecondaryShowError::Not_Ready, "placement " + placementId + " is not ready");
     loaded_[placementId] = false;  // one load, one show
     const bool rewarded = isRewardedPlacement(placementId);
-    FullScreenAdView::Spec spec{"secondary", rewarded ? "rewarded" : "interstitial", placementId,
+    FullScreenAdView::Details details{"secondary", rewarded ? "rewarded" : "interstitial", placementId,
                                 rewarded ? sim_.rewardedSeconds : -1.0f};
     auto view = std::make_shared<std::weak_ptr<Component>>();
     auto closed = [this, placementId, listener, rewarded, view] {
@@ -168,7 +168,7 @@ void SecondaryAds::Show(const std::string& placementId, std::weak_ptr<SecondaryS
             },
             0.0f);
     };
-    FullScreenAdView& opened = FullScreenAdView::open(engine_, spec, nullptr, closed);
+    FullScreenAdView& opened = FullScreenAdView::open(engine_, details, nullptr, closed);
     *view = opened.weak_from_this();
     if (auto l = listener.lock()) l->OnShowStart(placementId);
 }

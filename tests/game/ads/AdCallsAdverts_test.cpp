@@ -22,7 +22,7 @@ TEST_F(AdCallsAdverts, APrimaryInterstitialIsShownAndReplacedWhenClosed) {
     ASSERT_TRUE(ads->interstitial1);
     ads->showInterstitial();
     ASSERT_NE(advert(), nullptr);
-    EXPECT_EQ(advert()->spec().network, "primary");
+    EXPECT_EQ(advert()->details().network, "primary");
     EXPECT_TRUE(engine.time().suspended);
     advert()->close();
     EXPECT_TRUE(logged("Interstitial ad1 full screen content closed."));
@@ -36,7 +36,7 @@ TEST_F(AdCallsAdverts, WithoutAPrimaryInterstitialTheSecondaryOneIsShown) {
     EXPECT_TRUE(engine.log().hasPart("interstitial ad1 failed to load an ad with error : No fill."));
     ads->showInterstitial();
     ASSERT_NE(advert(), nullptr);
-    EXPECT_EQ(advert()->spec().network, "secondary");
+    EXPECT_EQ(advert()->details().network, "secondary");
     EXPECT_EQ(count("Loading the interstitial ad1."), 2u) << "and the primary network is asked again";
     advert()->close();
     frames(1);

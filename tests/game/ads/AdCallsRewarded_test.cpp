@@ -85,7 +85,7 @@ TEST_F(AdCallsRewarded, TheSecondaryPlacementRewardsOnlyACompletedShow) {
     ASSERT_FALSE(ads->isRewardedAdLoaded);
     request();
     ASSERT_NE(advert(), nullptr);
-    EXPECT_EQ(advert()->spec().network, "secondary");
+    EXPECT_EQ(advert()->details().network, "secondary");
     seconds(1.0);
     advert()->close();  // skipped
     frames(1);

@@ -61,8 +61,11 @@ TEST_F(Routes, ARoadObstacleIsGivenAWideBerthThoughItIsOnlyATrigger) {
     RoutePlanner p;
     auto way = p.route(world, {2, 0.5f, 0}, {38, 0.5f, 0});
     ASSERT_GE(way.size(), 3u);
-    for (auto& q : way)
-        if (std::abs(q.x - 20.0f) < 2.0f) EXPECT_GT(std::abs(q.z), 2.5f) << q.x;  // never across it
+    for (auto& q : way) {
+        if (std::abs(q.x - 20.0f) < 2.0f) {
+            EXPECT_GT(std::abs(q.z), 2.5f) << q.x;  // never across it
+        }
+    }
 }
 
 TEST_F(Routes, APlaceWalledInHasNoRoute) {

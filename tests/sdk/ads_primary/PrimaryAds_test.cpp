@@ -78,7 +78,9 @@ TEST_F(PrimaryAdsTest, EachFormatFillsFindsNoFillOrFailsAsSimulated) {
         seconds(0.6);
         EXPECT_EQ(code, c.wantCode);
         EXPECT_EQ(filled, c.wantCode == -1);
-        if (view) EXPECT_EQ(view->visible(), c.wantCode == -1) << "a loaded banner shows at once";
+        if (view) {
+            EXPECT_EQ(view->visible(), c.wantCode == -1) << "a loaded banner shows at once";
+        }
         primary->simulation().set(c.format, AdOutcome::Fill);
         platform->setOffline(false);
     }
