@@ -9,16 +9,14 @@
 #include "engine/core/GameObject.h"
 #include "game/state/GameConstants.h"
 #include "support/SourceTreeOptions.h"
+#include "support/WriteFile.h"
 
 namespace mp {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
+using test::writeFile;
 
 // A scene with one prefab instance in an assets folder of the test's own, so files can be edited.
 class Reload : public ::testing::Test {
@@ -27,8 +25,8 @@ protected:
         root_ = fs::temp_directory_path() / ("mp-reload-" + std::to_string(getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
-        write(root_ / "assets/settings.json", R"({"startScene": "Start"})");
-        write(root_ / "assets/scenes/Start.json",
+        writeFile(root_ / "assets/settings.json", R"({"startScene": "Start"})");
+        writeFile(root_ / "assets/scenes/Start.json",
               R"({"objects": [{"name": "Start", "children": [{"prefab": "Thing", "name": "Thing"}]}]})");
         writeThing("Lamp");
         options_.dataDir = (root_ / "data").string();
@@ -37,7 +35,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
     void writeThing(const std::string& child, const std::string& extra = "") {
-        write(root_ / "assets/prefabs/Thing.json",
+        writeFile(root_ / "assets/prefabs/Thing.json",
               R"({"name": "Thing", "children": [{"name": ")" + child + "\"" + extra + "}]}");
     }
     // File times can be as coarse as the file system's; make sure an edit reads as newer.

@@ -7,16 +7,14 @@
 #include "app/GameSession.h"
 #include "engine/store/Store.h"
 #include "game/state/GameConstants.h"
+#include "support/WriteFile.h"
 
 namespace mp {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
+using test::writeFile;
 
 // A small assets folder of its own: the launch rules are tested apart from the shipped scenes.
 class GameSessionLaunch : public ::testing::Test {
@@ -24,8 +22,8 @@ protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("mp-session-" + std::to_string(getpid()));
         fs::remove_all(root_);
-        write(root_ / "assets/settings.json", R"({"startScene": "Start"})");
-        write(root_ / "assets/scenes/Start.json", R"({"objects": [{"name": "StartRoot"}]})");
+        writeFile(root_ / "assets/settings.json", R"({"startScene": "Start"})");
+        writeFile(root_ / "assets/scenes/Start.json", R"({"objects": [{"name": "StartRoot"}]})");
         options_.dataDir = (root_ / "data").string();
         options_.assetsDir = (root_ / "assets").string();
         options_.settingsPath = options_.assetsDir + "/settings.json";
@@ -58,7 +56,7 @@ TEST_F(GameSessionLaunch, LevelStartsTheGameplaySceneOrFailsWithAnError) {
         EXPECT_EQ(GameConstants::activeLevel, 4);
         EXPECT_TRUE(s.engine().log().hasPart("--level 4: the gameplay scene did not load"));
     }
-    write(root_ / "assets/scenes/GamePlay.json", R"({"objects": [{"name": "Levels"}]})");
+    writeFile(root_ / "assets/scenes/GamePlay.json", R"({"objects": [{"name": "Levels"}]})");
     options_.level = 2;
     options_.levelGiven = true;
     GameSession s(options_);
@@ -76,11 +74,11 @@ TEST_F(GameSessionLaunch, FreshDataRemovesOnlyTheGamesOwnFilesAndTheStoreSurvive
         s.open();
         s.engine().service<Store>()->setInt("unlockedLevels", 5);
     }  // leaving the session runs the quit path: the store is flushed
-    write(root_ / "data/stray.txt", "x");
-    write(root_ / "data/old/store.db", "a folder of the player's, not ours");
-    write(root_ / "data/log.txt.1", "an old log");
-    write(root_ / "data/store.db.damaged-20260101T000000Z", "moved aside by an earlier run");
-    write(root_ / "data/analytics.db-wal", "a sidecar");
+    writeFile(root_ / "data/stray.txt", "x");
+    writeFile(root_ / "data/old/store.db", "a folder of the player's, not ours");
+    writeFile(root_ / "data/log.txt.1", "an old log");
+    writeFile(root_ / "data/store.db.damaged-20260101T000000Z", "moved aside by an earlier run");
+    writeFile(root_ / "data/analytics.db-wal", "a sidecar");
     {
         GameSession s(options_);
         s.engine().log().setEcho(false);
@@ -105,7 +103,7 @@ TEST_F(GameSessionLaunch, FreshDataRemovesOnlyTheGamesOwnFilesAndTheStoreSurvive
 
 TEST_F(GameSessionLaunch, FreshDataNeverEmptiesAHomeFolder) {
     const fs::path home = root_ / "home";
-    write(home / "precious.txt", "keep me");
+    writeFile(home / "precious.txt", "keep me");
     const char* oldHome = std::getenv("HOME");
     const std::string saved = oldHome ? oldHome : "";
     setenv("HOME", home.c_str(), 1);
@@ -123,7 +121,7 @@ TEST_F(GameSessionLaunch, FreshDataNeverEmptiesAHomeFolder) {
 }
 
 TEST_F(GameSessionLaunch, AnUnusableDataDirIsLoggedAndTheGameGoesOn) {
-    write(root_ / "blocker", "a file where the data dir should be");
+    writeFile(root_ / "blocker", "a file where the data dir should be");
     options_.dataDir = (root_ / "blocker/data").string();
     GameSession s(options_);
     s.engine().log().setEcho(false);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "support/WriteFile.h"
 
 namespace fs = std::filesystem;
 
@@ -35,10 +36,7 @@ GameRun runGame(const std::string& args, const fs::path& scratch) {
     return r;
 }
 
-void write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using mp::test::writeFile;
 
 // Prefabs P1..P8, each holding ten instances of the next: ten million objects if expanded.
 void writeNestedPrefabs(const fs::path& assets) {
@@ -48,17 +46,17 @@ void writeNestedPrefabs(const fs::path& assets) {
             for (int i = 0; i < 10; ++i)
                 children += std::string(i ? "," : "") + R"({"prefab": "P)" + std::to_string(level + 1) + R"(", "name": "C)" +
                             std::to_string(i) + "\"}";
-        write(assets / "prefabs" / ("P" + std::to_string(level) + ".json"),
+        writeFile(assets / "prefabs" / ("P" + std::to_string(level) + ".json"),
               R"({"name": "P)" + std::to_string(level) + R"(", "children": [)" + children + "]}");
     }
-    write(assets / "scenes/Nest.json", R"({"objects": [{"prefab": "P1"}]})");
+    writeFile(assets / "scenes/Nest.json", R"({"objects": [{"prefab": "P1"}]})");
 }
 
 // One object with 50,000 keys, each written twice: about 1 MB.
 void writeManyKeys(const fs::path& assets) {
     std::string text = R"({"objects": [{"name": "Keys")";
     for (int i = 0; i < 50000; ++i) text += ", \"k" + std::to_string(i % 25000) + "\": 0";
-    write(assets / "scenes/Keys.json", text + "}]}");
+    writeFile(assets / "scenes/Keys.json", text + "}]}");
 }
 
 struct Case {
@@ -74,14 +72,14 @@ TEST(HostileInputs, EachIsRefusedAtOnceWithItsOwnError) {
     const fs::path assets = root / "assets";
     writeNestedPrefabs(assets);
     writeManyKeys(assets);
-    write(assets / "settings.json", R"({"startScene": "Nest"})");
+    writeFile(assets / "settings.json", R"({"startScene": "Nest"})");
     fs::create_directories(root / "scenario-folder");
     fs::create_directories(assets / "scenes/Folder.json");
     ASSERT_EQ(::mkfifo((assets / "scenes/Pipe.json").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((root / "settings.fifo").c_str(), 0600), 0);
     const std::string common = "--assets '" + assets.string() + "' --data-dir '" + (root / "data").string() + "' ";
     const std::string level3 = (root / "level3.scn").string();
-    write(level3, "start GamePlay\nframes 2\nexpect GameConstants.activeLevel 3\n");
+    writeFile(level3, "start GamePlay\nframes 2\nexpect GameConstants.activeLevel 3\n");
 
     const Case cases[] = {
         {"prefabs nested ten wide and eight deep", common + "--scene Nest --frames 1", 1,
@@ -113,9 +111,9 @@ TEST(HostileInputs, EachIsRefusedAtOnceWithItsOwnError) {
 TEST(HostileInputs, FreshDataInTheCurrentFolderLeavesOtherFilesAlone) {
     const fs::path dir = fs::temp_directory_path() / ("mp-fresh-cwd-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    write(dir / "report.txt", "mine");
-    write(dir / "sub/log.txt", "mine too");
-    write(dir / "log.txt", "an old game log");
+    writeFile(dir / "report.txt", "mine");
+    writeFile(dir / "sub/log.txt", "mine too");
+    writeFile(dir / "log.txt", "an old game log");
     const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY '" + MP_BINARY +
                             "' --headless --fresh-data --data-dir . --frames 2 >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
