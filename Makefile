@@ -24,14 +24,15 @@ test: build
 
 # Sanitizer run: any AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report fails its
 # test. The GL driver's own leaks are named in cmake/lsan.supp (its modules stay loaded, see
-# cmake/KeepModulesLoaded.cpp); nothing else is let through.
+# cmake/KeepModulesLoaded.cpp); nothing else is let through. The one retry, for a test whose leak
+# checker crashed before it could check anything, is in scripts/sanitizer-ctest.sh.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0
 asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+	$(SANITIZER_ENV) bash scripts/sanitizer-ctest.sh build-asan --output-on-failure -j $(JOBS) --timeout 900
 
 # Fuzzing: each target under fuzz/ for FUZZ_SECONDS (clang is installed for it).
 FUZZ_SECONDS ?= 60
