@@ -2,12 +2,14 @@
 //   expect fill <Type>.<field> <value>    the fill amount of the Image on the referenced object
 //   expect analytics "<event>"            this run's analytics SDK took an event of that canonical form
 //   expect position <path> <x> <y> <z> <d>  the object at that path stands within d of (x, y, z), in world space
+//   expect volume music|effects <percent>   the player's volume the mixer applies to that bus now
 #include <cmath>
 #include <cstdio>
 
 #include "app/ScenarioCommandTable.h"
 #include "app/ScenarioContext.h"
 #include "app/ScenarioTargets.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Value.h"
 #include "sdk/analytics/AnalyticsReport.h"
@@ -80,12 +82,31 @@ std::string runAnalytics(ScenarioContext& ctx, const ScenarioLine& line) {
     return AnalyticsReport::expect(ctx.engine().service<AnalyticsSdk>(), line.arg(0));
 }
 
+// --- expect volume music|effects <percent> ---------------------------------------------------
+std::string checkVolume(const ScenarioLine& line) {
+    if (line.arg(0) != "music" && line.arg(0) != "effects") return "'" + line.arg(0) + "' is no bus (music, effects)";
+    const auto v = parseScalar(FieldKind::Int, line.arg(1));
+    if (!v || std::get<int>(*v) < 0 || std::get<int>(*v) > 100) return "'" + line.arg(1) + "' is no percentage (0..100)";
+    return {};
+}
+
+std::string runVolume(ScenarioContext& ctx, const ScenarioLine& line) {
+    const AudioSystem* audio = ctx.engine().service<AudioSystem>();
+    if (!audio) return "this run has no audio system";
+    const bool music = line.arg(0) == "music";
+    const int got = int(std::lround((music ? audio->musicVolume() : audio->effectsVolume()) * 100.0f));
+    const int want = std::get<int>(*parseScalar(FieldKind::Int, line.arg(1)));
+    if (got == want) return {};
+    return "the " + line.arg(0) + " volume is " + std::to_string(got);
+}
+
 }  // namespace
 
 void addMoreExpectCommands(ScenarioCommandTable& table) {
     table.add({"expect fill", 2, 2, checkFill, runFill});
     table.add({"expect analytics", 1, 1, nullptr, runAnalytics});
     table.add({"expect position", 5, 5, checkPosition, runPosition});
+    table.add({"expect volume", 2, 2, checkVolume, runVolume});
 }
 
 }  // namespace mp

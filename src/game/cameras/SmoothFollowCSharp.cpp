@@ -7,6 +7,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "game/cameras/MyLookAt.h"
 
 namespace mp {
 
@@ -17,6 +20,10 @@ void SmoothFollowCSharp::bind(TypeBuilder<SmoothFollowCSharp>& t) {
     t.field("heightDamping", &SmoothFollowCSharp::heightDamping);
     t.field("rotationDamping", &SmoothFollowCSharp::rotationDamping);
     t.field("keepInSight", &SmoothFollowCSharp::keepInSight);
+    t.field("objectiveArrow", &SmoothFollowCSharp::objectiveArrow);
+    t.field("frameRange", &SmoothFollowCSharp::frameRange);
+    t.field("frameMargin", &SmoothFollowCSharp::frameMargin);
+    t.field("frameDamping", &SmoothFollowCSharp::frameDamping);
 }
 MP_REGISTER_COMPONENT(SmoothFollowCSharp)
 
@@ -25,6 +32,58 @@ float SmoothFollowCSharp::lerpAngle(float a, float b, float t) {
     if (delta < 0.0f) delta += 360.0f;
     if (delta > 180.0f) delta -= 360.0f;
     return a + delta * std::clamp(t, 0.0f, 1.0f);
+}
+
+float SmoothFollowCSharp::frameAngle(float car, float other, float limit, bool* fits) {
+    const float pi = 3.14159265f;
+    float d = std::fmod(other - car, 2.0f * pi);
+    if (d > pi) d -= 2.0f * pi;
+    if (d < -pi) d += 2.0f * pi;
+    if (std::fabs(d) > 2.0f * limit) {  // no single view holds both
+        if (fits) *fits = false;
+        return car;
+    }
+    // The view lies in [other - limit, other + limit] and in [car - limit, car + limit]: the car's
+    // own angle when that is inside, else the nearest end.
+    return car + std::clamp(0.0f, d - limit, d + limit);
+}
+
+namespace {
+
+float yawOf(const glm::vec3& d) { return std::atan2(d.x, d.z); }
+float pitchOf(const glm::vec3& d) { return -std::atan2(d.y, glm::length(glm::vec2(d.x, d.z))); }
+
+}  // namespace
+
+glm::vec3 SmoothFollowCSharp::lookDirection(const glm::vec3& eye, const glm::vec3& car, float dt) {
+    const glm::vec3 toCar = car - eye;
+    const float carYaw = yawOf(toCar), carPitch = pitchOf(toCar);
+    float wantYaw = 0.0f, wantPitch = 0.0f;
+    framed_ = nullptr;
+    const MyLookAt* arrow = objectiveArrow.get();
+    GameObject* goal = arrow && arrow->gameObject().activeInHierarchy() ? arrow->target.get() : nullptr;
+    if (goal && glm::distance(goal->transform().position(), car) <= frameRange) {
+        const Camera* cam = gameObject().getComponent<Camera>();
+        const Renderer* r = engine().service<Renderer>();
+        const float aspect = r && r->ok() ? r->aspect() : 16.0f / 9.0f;
+        const float halfV = glm::radians((cam ? cam->fieldOfView : 60.0f) * 0.5f);
+        const float halfH = std::atan(std::tan(halfV) * aspect);
+        const float margin = std::clamp(frameMargin, 0.1f, 1.0f);
+        const glm::vec3 toGoal = goal->transform().position() - eye;
+        bool fits = glm::dot(toGoal, toCar) > 0.0f;  // a destination behind the camera is the arrow's job
+        const float yaw = frameAngle(carYaw, yawOf(toGoal), halfH * margin, &fits);
+        const float pitch = frameAngle(carPitch, pitchOf(toGoal), halfV * margin, &fits);
+        if (fits) {
+            wantYaw = yaw - carYaw;
+            wantPitch = pitch - carPitch;
+            framed_ = goal;
+        }
+    }
+    const float k = std::clamp(frameDamping * dt, 0.0f, 1.0f);
+    frameYaw_ += (wantYaw - frameYaw_) * k;
+    framePitch_ += (wantPitch - framePitch_) * k;
+    const float yaw = carYaw + frameYaw_, pitch = carPitch + framePitch_;
+    return {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
 }
 
 void SmoothFollowCSharp::lateUpdate() {
@@ -36,7 +95,10 @@ void SmoothFollowCSharp::lateUpdate() {
     const float wantedYaw = tt.eulerAngles().y;
     const float wantedHeight = tt.position().y + height;
 
-    float yaw = transform().eulerAngles().y;
+    // The heading the follow is on: its own, unless something else has turned the camera since (the
+    // view may look aside to frame a destination, which is no turn of the follow).
+    const bool ownTurn = hasFollowed_ && std::fabs(glm::dot(transform().rotation(), shownRotation_)) > 0.99999f;
+    float yaw = ownTurn ? followYaw_ : transform().eulerAngles().y;
     float h = transform().position().y;
     yaw = lerpAngle(yaw, wantedYaw, rotationDamping * dt);
     h += (wantedHeight - h) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
@@ -46,6 +108,7 @@ void SmoothFollowCSharp::lateUpdate() {
     glm::vec3 p = tt.position() - back * distance;
     p.y = h;
     followed_ = p;
+    followYaw_ = yaw;
     hasFollowed_ = true;
 
     glm::vec3 shown = p;
@@ -69,7 +132,8 @@ void SmoothFollowCSharp::lateUpdate() {
     }
     transform().setPosition(shown);
     shown_ = shown;
-    transform().lookAt(tt.position());
+    transform().lookAt(shown + lookDirection(shown, tt.position(), dt));
+    shownRotation_ = transform().rotation();
 }
 
 void SmoothFollowCSharp::shakeBy(float metres) {

@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.h"
 #include "game/menus/MenuSteps.h"
 #include "game/menus/PrivacyPolicy.h"
+#include "game/menus/VolumeSettings.h"
 #include "game/state/GameConstants.h"
 #include "game/state/NuvoAdHandler.h"
 
@@ -41,8 +42,10 @@ void MainMenu::start() {
 
 void MainMenu::update() {
     Input* in = engine().service<Input>();
-    // While the privacy panel has not been answered with an acceptance, the back key does nothing.
-    if (in && GameConstants::policyPanelOn && in->backReleased()) toggleExitScreen(true);
+    // While the privacy panel has not been answered with an acceptance, the back key does nothing;
+    // over the sound settings it closes them instead (VolumeSettings).
+    if (in && GameConstants::policyPanelOn && in->backReleased() && !VolumeSettings::anyOpen(engine()))
+        toggleExitScreen(true);
 }
 
 void MainMenu::toCharacterSelection() {

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/CameraMovement.h"
 #include "game/cameras/MyLookAt.h"
@@ -176,6 +178,125 @@ TEST_F(Cameras, ChaseCameraPullsInPastAWallAndShakesBriefly) {
     EXPECT_EQ(follow.shakeAmount(), 0.0f);
     EXPECT_NEAR(glm::distance(cam.transform().position(), glm::vec3(0.0f, 1.0f, -10.0f)), 0.0f, 1e-2f)
         << "the shake leaves the follow where it was";
+}
+
+// Where a point shows on a 1280 x 720 screen: inside it, with a little border, and in front.
+bool onScreen(const Camera& cam, const glm::vec3& p, float border = 20.0f) {
+    const glm::vec3 s = cam.worldToScreenPoint(p, 1280, 720);
+    return s.z > 0.0f && s.x > border && s.x < 1280.0f - border && s.y > border && s.y < 720.0f - border;
+}
+
+// The chase camera settled behind a car at the origin facing +Z, with the direction arrow aimed at a
+// destination: the view turns so the destination shows too where one view can hold both, and looks
+// straight at the car where it cannot or need not.
+TEST_F(Cameras, ChaseCameraKeepsTheCarAndTheDestinationInView) {
+    struct Case {
+        const char* what;
+        glm::vec3 goal;
+        bool arrowShown;
+        bool framed;     // the camera turns away from the car to hold the destination
+        bool goalShown;  // the destination is on screen once the view has settled
+    };
+    const Case cases[] = {
+        {"ahead, already in view", {3.0f, 0.0f, 25.0f}, true, false, true},
+        {"off to the right", {20.0f, 0.0f, 8.0f}, true, true, true},
+        {"off to the left", {-22.0f, 0.0f, 6.0f}, true, true, true},
+        {"out of range", {90.0f, 0.0f, 40.0f}, true, false, false},
+        {"beside the camera", {30.0f, 0.0f, -8.0f}, true, false, false},
+        {"behind the camera", {0.0f, 0.0f, -30.0f}, true, false, false},
+        {"the arrow is hidden", {20.0f, 0.0f, 8.0f}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GameObject& cam = engine.createObject("Cam");
+        auto& view = cam.addComponent<Camera>();
+        auto& follow = cam.addComponent<SmoothFollowCSharp>();
+        follow.target = &target;
+        follow.distance = 8.0f;
+        follow.height = 3.4f;
+        cam.transform().setPosition({0.0f, 3.4f, -8.0f});
+        GameObject& goal = engine.createObject("Goal");
+        goal.transform().setPosition(c.goal);
+        GameObject& arrowObject = engine.createObject("Arrow", &target);
+        arrowObject.transform().setPosition({0.0f, 2.0f, 0.0f});
+        auto& arrow = arrowObject.addComponent<MyLookAt>();
+        arrow.target = &goal;
+        follow.objectiveArrow = &arrow;
+        if (!c.arrowShown) arrowObject.setActive(false);
+
+        frames(240);  // four seconds: the turn has eased in
+        const glm::vec3 toCar = glm::normalize(target.transform().position() - cam.transform().position());
+        const float offCar = glm::degrees(std::acos(std::clamp(glm::dot(toCar, cam.transform().forward()), -1.0f, 1.0f)));
+        EXPECT_EQ(follow.framedObjective() == &goal, c.framed || (c.goalShown && c.arrowShown)) << c.what;
+        EXPECT_EQ(offCar > 1.0f, c.framed) << c.what << ": " << offCar << " degrees off the car";
+        EXPECT_TRUE(onScreen(view, target.transform().position())) << c.what << ": the car";
+        EXPECT_EQ(onScreen(view, goal.transform().position()), c.goalShown) << c.what;
+        EXPECT_NEAR(cam.transform().position().z, -8.0f, 1e-3f) << c.what << ": framing only turns the view";
+
+        // Once the destination is gone the view eases back onto the car.
+        arrow.target = nullptr;
+        frames(240);
+        EXPECT_NEAR(glm::dot(glm::normalize(target.transform().position() - cam.transform().position()),
+                             cam.transform().forward()), 1.0f, 1e-4f) << c.what;
+        engine.destroy(cam);
+        engine.destroy(goal);
+        engine.destroy(arrowObject);
+        frames(1);
+    }
+    // The turn is eased, not a cut: one frame moves it a little of the way.
+    const float limit = glm::radians(30.0f);
+    EXPECT_FLOAT_EQ(SmoothFollowCSharp::frameAngle(0.0f, glm::radians(50.0f), limit), glm::radians(20.0f));
+    EXPECT_FLOAT_EQ(SmoothFollowCSharp::frameAngle(0.0f, glm::radians(-50.0f), limit), glm::radians(-20.0f));
+    EXPECT_FLOAT_EQ(SmoothFollowCSharp::frameAngle(0.0f, glm::radians(25.0f), limit), 0.0f);
+    bool fits = true;
+    EXPECT_FLOAT_EQ(SmoothFollowCSharp::frameAngle(0.0f, glm::radians(70.0f), limit, &fits), 0.0f);
+    EXPECT_FALSE(fits);
+    // Taken the shorter way round: 350 degrees is 10 to the left.
+    EXPECT_NEAR(SmoothFollowCSharp::frameAngle(glm::radians(340.0f), glm::radians(20.0f), limit), glm::radians(350.0f), 1e-4f);
+}
+
+// What stands between the car and its camera: solid things pull it in to their near side, a
+// kinematic enemy car parked where the camera would be included; a trigger volume does not, and
+// neither does the car's own body.
+TEST_F(Cameras, ChaseCameraPullsInPastSolidsButNotTriggersOrItsOwnCar) {
+    engine.emplaceService<PhysicsWorld>();
+    auto& own = target.addComponent<Rigidbody>();
+    own.isKinematic = true;
+    target.addComponent<BoxCollider>().size = {2.0f, 1.5f, 4.5f};
+    struct Case {
+        const char* what;
+        glm::vec3 at, size;
+        bool kinematic, trigger, pulls;
+    };
+    const Case cases[] = {
+        {"a wall", {0.0f, 1.0f, -5.0f}, {20.0f, 10.0f, 1.0f}, false, false, true},
+        {"an enemy car round the camera", {0.0f, 1.0f, -9.5f}, {2.0f, 1.6f, 4.5f}, true, false, true},
+        {"a trigger zone", {0.0f, 1.0f, -6.0f}, {8.0f, 8.0f, 8.0f}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        GameObject& cam = engine.createObject("Cam");
+        auto& follow = cam.addComponent<SmoothFollowCSharp>();
+        follow.target = &target;
+        follow.height = 1.0f;
+        cam.transform().setPosition({0.0f, 1.0f, -10.0f});
+        GameObject& thing = engine.createObject("Thing");
+        thing.transform().setPosition(c.at);
+        if (c.kinematic) thing.addComponent<Rigidbody>().isKinematic = true;
+        auto& box = thing.addComponent<BoxCollider>();
+        box.size = c.size;
+        box.isTrigger = c.trigger;
+        frames(3);
+        const float z = cam.transform().position().z;
+        const float nearSide = c.at.z + c.size.z * 0.5f;
+        if (c.pulls) {
+            EXPECT_GT(z, nearSide) << c.what << ": the camera stands on the car's side of it";
+            EXPECT_LT(z, nearSide + 1.0f) << c.what;
+        } else {
+            EXPECT_NEAR(z, -10.0f, 1e-2f) << c.what;
+        }
+        engine.destroy(cam);
+        engine.destroy(thing);
+        frames(1);
+    }
 }
 
 TEST_F(Cameras, FreeCameraTurnsOnlyWhileTheButtonIsHeld) {
