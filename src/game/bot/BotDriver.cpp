@@ -231,7 +231,10 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
     if (auto* cc = car.getComponent<CarController>()) view.speed = cc->speed();
     view.target = pos;
     view.targetVelocity = targetVelocity_;
-    if (auto* dp = target->getComponent<DestinationPoint>()) view.hits = dp->hitCount;
+    if (auto* dp = target->getComponent<DestinationPoint>()) {
+        view.hits = dp->hitCount;
+        view.hold = target->tag == "box" || target->tag == "sno";
+    }
 
     // Out of sight behind a block: drive to the newest point of its trail that can be seen.
     view.inSight = clearView(engine, car, pos);
@@ -316,6 +319,11 @@ void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robo
     }
     const glm::vec3 here = robot.transform().position();
     GameObject* nearest = nearestEnemy(engine, here);
+    // A zone to stand in that the arrows show (the snowfield past the rocks, a rescue place) is the
+    // objective the game just gave: it comes before any fight.
+    if (GameObject* arrow = gpm.arrow2.get())
+        if (auto* look = arrow->getComponent<MyLookAt>())
+            if (GameObject* t = look->target.get(); live(t) && (t->tag == "sno" || t->tag == "box")) nearest = nullptr;
     glm::vec3 goal;
     if (nearest) {
         goal = nearest->transform().position();

@@ -13,6 +13,8 @@ constexpr float kFullLockDegrees = 25.0f;
 constexpr float kBackOffSeconds = 0.9f;   // after a hit: long enough to separate the two cars
 constexpr float kUnstickSeconds = 1.4f;   // backing out of a wall
 constexpr float kStuckAfter = 1.0f;       // seconds of pedal with no movement
+// Inside this of a zone's middle the car stands still; zones are a few metres across.
+constexpr float kHoldRadius = 2.5f;
 
 float clampSteer(float s) { return std::clamp(s, -1.0f, 1.0f); }
 
@@ -44,6 +46,8 @@ float CarPilot::wantedSpeed(const View& v, float angle) {
     float kmh = std::clamp(targetKmh + 25.0f + 1.2f * std::max(0.0f, gap - 10.0f), 30.0f, 100.0f);
     const float turn = std::min(std::abs(angle), 90.0f) / 90.0f;
     kmh *= 1.0f - 0.65f * turn;
+    // A zone to stop in: slow enough near it to stand inside it in a car's length.
+    if (v.hold) return std::clamp(6.0f + 2.0f * gap, 6.0f, std::max(kmh, 18.0f));
     return std::max(kmh, 18.0f);
 }
 
@@ -63,6 +67,14 @@ CarPilot::Controls CarPilot::drive(const View& v, float dt) {
         c.brake = 1.0f;
         c.steer = reverseSteer_;
         stuckFor_ = 0.0f;
+        return c;
+    }
+
+    if (v.hold && gap < kHoldRadius) {
+        // In the zone: stand still until it has done its work.
+        stuckFor_ = 0.0f;
+        if (v.speed > 1.5f) c.brake = 1.0f;
+        else if (v.speed < -1.5f) c.throttle = 0.4f;
         return c;
     }
 

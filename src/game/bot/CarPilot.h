@@ -19,6 +19,8 @@ public:
         // `inSight`, when the pilot aims at the target itself, led by its velocity.
         glm::vec3 waypoint{0.0f};
         bool inSight = true;
+        // A zone to stay in (a ring that fills while the car is inside): come in slowly and stop.
+        bool hold = false;
     };
     struct Controls {
         float throttle = 0.0f;  // 0..1
