@@ -7,6 +7,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "app/StartupTimeline.h"
 #include "app/WindowRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/bot/BotDriver.h"
@@ -35,8 +36,10 @@ int runApp(int argc, char** argv) {
     if (!options.scenarioPath.empty() && !ScenarioRunner::load(options.scenarioPath, script))
         return ScenarioRunner::Malformed;
 
+    StartupTimeline::mark("to main");
     GameSession session(options);
     session.open();
+    StartupTimeline::mark("session");
     if (!options.scenarioPath.empty()) {
         if (!options.headless) {
             // Shown in a window (or drawn offscreen), frame by frame at the script's pace.
@@ -60,7 +63,9 @@ int runApp(int argc, char** argv) {
         WindowRunner window(session);
         if (window.open()) {
             if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
+            StartupTimeline::mark("sound");
             if (!session.startLaunchScene()) return kNoScene;
+            StartupTimeline::mark("scene");
             // A person can watch the built-in driver play (it hands back nothing; close to stop).
             if (options.autoplay) BotDriver::of(session.engine()).begin(session.engine(), BotDriver::kForever);
             return window.run(options.frames);

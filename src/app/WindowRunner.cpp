@@ -11,6 +11,7 @@
 
 #include "app/ContentReloader.h"
 #include "app/GameSession.h"
+#include "app/StartupTimeline.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
@@ -20,11 +21,6 @@
 #include "engine/ui/UISystem.h"
 
 namespace mp {
-
-namespace {
-// Taken while the program starts (before main), for the first frame's log line.
-const auto kLaunched = std::chrono::steady_clock::now();
-}  // namespace
 
 WindowRunner::WindowRunner(GameSession& session)
     : session_(session), engine_(session.engine()), window_(session.engine().log()) {}
@@ -53,6 +49,7 @@ bool WindowRunner::open() {
         return false;
     }
     if (!window_.open(config)) return false;
+    StartupTimeline::mark("window");
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!controllers_) engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
 
@@ -64,6 +61,7 @@ bool WindowRunner::open() {
         window_.close();
         return false;
     }
+    StartupTimeline::mark("renderer");
     applyRenderScale(renderer);
     if (auto* physics = engine_.service<PhysicsWorld>()) {
         renderer.groundProbe = [physics](const glm::vec3& from, float& groundY) {
@@ -81,6 +79,7 @@ bool WindowRunner::open() {
         glm::ivec2 size = window_.drawableSize();
         ui->setScreenSize(size.x, size.y);
         ui->initDrawing(engine_, o.assetsDir);
+        StartupTimeline::mark("ui");
     }
     return true;
 }
@@ -129,10 +128,12 @@ void WindowRunner::present() {
     renderer_->framePresented();
     if (!firstShown_) {
         firstShown_ = true;
+        StartupTimeline::mark("present");
         char text[96];
         std::snprintf(text, sizeof text, "Window: first frame shown %.3f s after launch",
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunched).count());
+                      StartupTimeline::sinceLaunchMs() / 1000.0);
         engine_.log().info(text);
+        engine_.log().info("Start-up: " + StartupTimeline::summary());
     }
 }
 
@@ -145,6 +146,7 @@ bool WindowRunner::step(float dt) {
     if (auto* ui = engine_.service<UISystem>()) ui->setScreenSize(size.x, size.y);
     session_.frame(dt);
     ++frames_;
+    if (frames_ == 1) StartupTimeline::mark("first frame");
     if (screenshotWanted_ && renderer_) {
         // F12: a picture of this frame in the data dir, for whoever is testing by hand.
         screenshotWanted_ = false;
