@@ -1,13 +1,16 @@
 // Effects and sound, measured on the CPU side (the drawing is one batch; `--bench` prints the frame
 // with it). Budgets: stepping and building the quads of a full pool (4,096 particles) stays under
 // 1 ms; a busy scene (an explosion burning, two skidding wheels, lamp glows) under 0.2 ms; mixing a
-// device block of 1,024 frames with twelve voices under 0.2 ms; synthesising every clip under 30 ms.
+// device block of 1,024 frames with twelve voices under 0.2 ms; synthesising every clip under 30 ms;
+// the skid marks' full ring (1,024 segments, two long trails) stepped and built under 0.1 ms, and
+// two wheels laying marks for a frame under 2 us.
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/render/ParticleEffects.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkidMarks.h"
 
 using namespace mp;
 
@@ -46,6 +49,36 @@ void BM_BusyEffects(benchmark::State& state) {
     state.counters["particles"] = ps.live();
 }
 BENCHMARK(BM_BusyEffects)->Unit(benchmark::kMicrosecond);
+
+// The skid marks at their budget: a full ring of segments, every one of them drawn.
+void BM_SkidMarksFullRing(benchmark::State& state) {
+    SkidMarks marks;
+    marks.hold = 1e6f;
+    for (int i = 0; marks.segments() < SkidMarks::kCapacity; ++i)
+        for (int w = 0; w < 2; ++w) marks.lay(&marks, w, glm::vec3(float(w) * 1.6f, 0.0f, 0.3f * float(i)), 0.26f);
+    for (auto _ : state) {
+        marks.step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(marks.buildQuads());
+    }
+    state.counters["segments"] = marks.segments();
+}
+BENCHMARK(BM_SkidMarksFullRing)->Unit(benchmark::kMicrosecond);
+
+// A car braking hard at 20 m/s: each frame both rear wheels lay a point 0.33 m on.
+void BM_SkidMarksLay(benchmark::State& state) {
+    SkidMarks marks;
+    float z = 0.0f;
+    for (auto _ : state) {
+        z += 20.0f / 60.0f;
+        if (z > 200.0f) {
+            z = 0.0f;
+            for (int w = 0; w < 2; ++w) marks.lift(&marks, w);
+        }
+        for (int w = 0; w < 2; ++w) marks.lay(&marks, w, glm::vec3(float(w) * 1.6f, 0.0f, z), 0.26f);
+    }
+    state.counters["segments"] = marks.segments();
+}
+BENCHMARK(BM_SkidMarksLay)->Unit(benchmark::kNanosecond);
 
 void BM_MixBlock(benchmark::State& state) {
     static const AudioClips clips(44100);

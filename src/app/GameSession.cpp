@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/FxaaPass.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkidMarks.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
@@ -97,6 +98,7 @@ void GameSession::open() {
     engine_.emplaceService<AudioSystem>();
     engine_.emplaceService<UISystem>();
     engine_.emplaceService<ParticleSystem>();  // draws only where a renderer is; headless it does nothing
+    engine_.emplaceService<SkidMarks>();       // the same
     engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 0) != 0;  // see FxaaPass: too dear for llvmpipe
     // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
     engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);

@@ -6,9 +6,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEffects.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkidMarks.h"
 #include "game/cameras/SmoothFollowCSharp.h"
 #include "packages/vehicle/CarController.h"
 
@@ -28,6 +31,7 @@ void VehicleFeel::bind(TypeBuilder<VehicleFeel>& t) {
     t.field("dustSpeed", &VehicleFeel::dustSpeed);
     t.field("ramSpeed", &VehicleFeel::ramSpeed);
     t.field("shake", &VehicleFeel::shake);
+    t.field("markWidth", &VehicleFeel::markWidth);
 }
 MP_REGISTER_COMPONENT(VehicleFeel)
 
@@ -50,6 +54,19 @@ void VehicleFeel::start() {
 
 void VehicleFeel::onDisable() {
     if (AudioSource* e = engine_.get()) e->stop();
+    if (SkidMarks* marks = engine().service<SkidMarks>())
+        for (int w = 0; w < 2; ++w) marks->lift(this, w);
+}
+
+float VehicleFeel::pitchAt(float speed, float throttle) const {
+    const float k = std::clamp(std::fabs(speed) / std::max(1.0f, topSpeed), 0.0f, 1.0f);
+    return idlePitch + (topPitch - idlePitch) * std::sqrt(k) + 0.1f * std::clamp(std::fabs(throttle), 0.0f, 1.0f);
+}
+
+bool VehicleFeel::skids(float speed, float sideways, float brake, bool handbrake, float throttle, float forwardKmh,
+                        float skidSpeed) {
+    const bool braking = brake > 0.6f || handbrake || (throttle < -0.5f && forwardKmh > 5.0f);
+    return speed > skidSpeed && (braking || sideways > 3.0f);
 }
 
 void VehicleFeel::update() {
@@ -60,20 +77,35 @@ void VehicleFeel::update() {
     // The hum: pitch by speed, a little higher while the throttle is open.
     const float throttle = car_ ? std::fabs(car_->throttle) : 0.0f;
     const float k = std::clamp(speed / std::max(1.0f, topSpeed), 0.0f, 1.0f);
-    pitch_ = idlePitch + (topPitch - idlePitch) * std::sqrt(k) + 0.1f * throttle;
+    pitch_ = pitchAt(speed, throttle);
     if (AudioSource* hum = source(engine_, "EngineSound", "engine", true, engineVolume)) {
         hum->pitch = pitch_;
         hum->volume = engineVolume * (0.7f + 0.3f * std::max(k, throttle));
         if (!hum->isPlaying()) hum->play();
     }
 
-    ParticleSystem* ps = engine().service<ParticleSystem>();
-    if (!ps || !ps->active(engine()) || dt <= 0.0f) return;
     const Transform& t = transform();
     const float side = std::fabs(glm::dot(v, t.right()));
-    const bool braking = car_ && (car_->brake > 0.6f || car_->handbrake || (car_->throttle < -0.5f && car_->speed() > 5.0f));
-    const bool skidding = speed > skidSpeed && (braking || side > 3.0f);
-    smokeOwed_ = skidding ? smokeOwed_ + 24.0f * dt : 0.0f;
+    skidding_ = car_ && skids(speed, side, car_->brake, car_->handbrake, car_->throttle, car_->speed(), skidSpeed);
+
+    // Marks where a rear tyre skids on the road (found straight below the tyre); a wheel in the air
+    // lifts its trail.
+    if (SkidMarks* marks = engine().service<SkidMarks>(); marks && marks->active(engine())) {
+        PhysicsWorld* physics = engine().service<PhysicsWorld>();
+        const float strength = std::clamp(0.45f + (speed - skidSpeed) / 15.0f, 0.45f, 1.0f);
+        for (int w = 0; w < 2; ++w) {
+            RaycastHit road;
+            const bool down = skidding_ && physics && car_->wheelOnGround(2 + w) &&
+                              physics->raycast(t.transformPoint(kRearWheels[w]) + glm::vec3(0.0f, 0.6f, 0.0f),
+                                               glm::vec3(0.0f, -1.0f, 0.0f), 1.5f, road, QueryStatic);
+            if (down) marks->lay(this, w, road.point, markWidth, strength);
+            else marks->lift(this, w);
+        }
+    }
+
+    ParticleSystem* ps = engine().service<ParticleSystem>();
+    if (!ps || !ps->active(engine()) || dt <= 0.0f) return;
+    smokeOwed_ = skidding_ ? smokeOwed_ + 24.0f * dt : 0.0f;
     dustOwed_ = speed > dustSpeed ? dustOwed_ + 10.0f * dt * std::min(2.0f, speed / dustSpeed) : 0.0f;
     for (; smokeOwed_ >= 1.0f; smokeOwed_ -= 1.0f)
         for (const glm::vec3& w : kRearWheels)
