@@ -2,7 +2,8 @@
 //   ads <net>.<format> fill|nofill|fail     net: primary, secondary; format: init, interstitial,
 //                                           rewarded, appopen, banner, mrec
 //   consent required|notrequired|obtained   whether this device needs consent, or that it was given
-//   ad close | ad reward                    close the open full-screen advert, or watch it to its end
+//   ad close | ad reward | ad click         close the open full-screen advert, or watch it to its end
+//                                           and close it, or tap the advert itself (it stays open)
 //   expect advert shown|none                a full-screen advert is open now, or not
 // Lines before the script's first wait or frames act before the launch's first frame: the ad
 // manager starts in that frame, and the networks read their behaviour when asked.
@@ -73,13 +74,18 @@ std::string runConsent(ScenarioContext& ctx, const ScenarioLine& line) {
 }
 
 std::string checkAd(const ScenarioLine& line) {
-    if (line.arg(0) != "close" && line.arg(0) != "reward") return "'" + line.arg(0) + "' is not close or reward";
+    if (line.arg(0) != "close" && line.arg(0) != "reward" && line.arg(0) != "click")
+        return "'" + line.arg(0) + "' is not close, reward or click";
     return {};
 }
 
 std::string runAd(ScenarioContext& ctx, const ScenarioLine& line) {
     FullScreenAdView* view = FullScreenAdView::current(ctx.engine());
     if (!view) return "no full-screen advert is open";
+    if (line.arg(0) == "click") {
+        view->click();
+        return {};
+    }
     if (line.arg(0) == "reward") view->watchToEnd();
     view->close();
     return {};

@@ -28,6 +28,10 @@ FullScreenAdView& FullScreenAdView::open(Engine& engine, const Details& details,
     GameObject& back = overlay::box(engine, root, "Backdrop", OverlayRect::fill(), kBackdrop);
     OverlayRect card = OverlayRect::pinned({0.5f, 0.5f}, {760.0f, 420.0f});
     GameObject& body = overlay::box(engine, back, "Card", card, kCard);
+    std::weak_ptr<Component> weak = view.weak_from_this();
+    body.addComponent<OverlayButton>().onTap = [weak] {
+        if (auto c = weak.lock()) static_cast<FullScreenAdView*>(c.get())->click();
+    };
     overlay::text(engine, body, "Label", OverlayRect::pinned({0.5f, 1.0f}, {700.0f, 70.0f}, {0.0f, -20.0f}),
                   "TEST AD", 48.0f, glm::vec4(1.0f), true);
     const std::string what = details.network + " network · " + details.format;
@@ -38,7 +42,6 @@ FullScreenAdView& FullScreenAdView::open(Engine& engine, const Details& details,
         view.countdown_ = &overlay::text(engine, body, "Countdown",
                                          OverlayRect::pinned({0.5f, 0.0f}, {700.0f, 60.0f}, {0.0f, 40.0f}), "", 30.0f,
                                          glm::vec4(1.0f, 0.9f, 0.4f, 1.0f), true);
-    std::weak_ptr<Component> weak = view.weak_from_this();
     overlay::button(engine, back, "Close", OverlayRect::pinned({1.0f, 1.0f}, {150.0f, 64.0f}, {-24.0f, -24.0f}),
                     "Close", kClose, [weak] {
                         if (auto c = weak.lock()) static_cast<FullScreenAdView*>(c.get())->close();
@@ -47,6 +50,12 @@ FullScreenAdView& FullScreenAdView::open(Engine& engine, const Details& details,
     engine.time().suspended = true;
     if (view.rewarded() && view.left_ <= 0.0f) view.earn();
     return view;
+}
+
+void FullScreenAdView::click() {
+    if (closed_) return;
+    ++clicks_;
+    if (onClicked_) onClicked_();
 }
 
 FullScreenAdView* FullScreenAdView::current(Engine& engine) {

@@ -31,6 +31,11 @@ public:
 
     // The player closes it (a rewarded one before its end earns nothing).
     void close();
+    // The player taps the advert itself (not its close button): the network hears of the click
+    // through onClicked, and the advert stays open.
+    void click();
+    void setOnClicked(std::function<void()> onClicked) { onClicked_ = std::move(onClicked); }
+    int clicks() const { return clicks_; }
     // The rest of the countdown passes at once (the reward is earned); the advert stays open.
     void watchToEnd();
 
@@ -48,7 +53,8 @@ private:
     void showCountdown();
 
     Details details_;
-    std::function<void()> onReward_, onClosed_;
+    std::function<void()> onReward_, onClosed_, onClicked_;
+    int clicks_ = 0;
     Text* countdown_ = nullptr;
     float left_ = 0.0f;
     bool earned_ = false;

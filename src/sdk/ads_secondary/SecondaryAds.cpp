@@ -170,6 +170,13 @@ void SecondaryAds::Show(const std::string& placementId, std::weak_ptr<SecondaryS
     };
     FullScreenAdView& opened = FullScreenAdView::open(engine_, details, nullptr, closed);
     *view = opened.weak_from_this();
+    opened.setOnClicked([this, placementId, listener] {
+        later(
+            [placementId, listener] {
+                if (auto l = listener.lock()) l->OnShowClick(placementId);
+            },
+            0.0f);
+    });
     if (auto l = listener.lock()) l->OnShowStart(placementId);
 }
 

@@ -2,6 +2,7 @@
 
 #include "sdk/ads_primary/AdsFixture.h"
 #include "sdk/ads_primary/FullScreenAdView.h"
+#include "sdk/ads_primary/OverlayUi.h"
 
 using namespace mp;
 using namespace mp::test;
@@ -111,6 +112,32 @@ TEST_F(SecondaryAdsTest, ARewardedShowCompletesWhenWatchedAndIsSkippedWhenClosed
     frames(1);
     EXPECT_EQ(rec->heard, (std::vector<std::string>{"loaded Rewarded_Android", "start Rewarded_Android",
                                                     "complete Rewarded_Android SKIPPED"}));
+}
+
+TEST_F(SecondaryAdsTest, TappingTheAdvertItselfIsHeardAsAClickAndKeepsItOpen) {
+    init();
+    secondary->Load("Interstitial_Android", rec);
+    seconds(0.6);
+    rec->heard.clear();
+    secondary->Show("Interstitial_Android", rec);
+    FullScreenAdView* view = FullScreenAdView::current(engine);
+    ASSERT_NE(view, nullptr);
+    // The advert's card is the tap target; the close button sits beside it.
+    OverlayButton* card = nullptr;
+    for (OverlayButton* b : engine.findObjectsOfType<OverlayButton>())
+        if (b->gameObject().name == "Card") card = b;
+    ASSERT_NE(card, nullptr);
+    card->pointerDown();
+    card->pointerUp(true);
+    view->click();
+    frames(1);
+    EXPECT_EQ(FullScreenAdView::current(engine), view) << "a click does not close the advert";
+    view->close();
+    view->click();  // closed: nothing more is heard
+    frames(1);
+    EXPECT_EQ(rec->heard, (std::vector<std::string>{"start Interstitial_Android", "click Interstitial_Android",
+                                                    "click Interstitial_Android",
+                                                    "complete Interstitial_Android COMPLETED"}));
 }
 
 TEST_F(SecondaryAdsTest, ConsentSetBeforeStartIsAppliedWhenTheNetworkStarts) {
