@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -27,7 +29,21 @@ WindowRunner::WindowRunner(GameSession& session)
 
 WindowRunner::~WindowRunner() { closeWindow(); }
 
+void WindowRunner::throttle() {
+    // A software rasteriser queues whole frames (dozens of them, megabytes each) while the game runs
+    // ahead of it, and an offscreen swap waits for nothing. Waiting here for the frame before this
+    // one keeps at most two frames in flight: memory stays flat and the figures are those of frames
+    // actually drawn.
+    if (inFlight_) {
+        glClientWaitSync(static_cast<GLsync>(inFlight_), GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glDeleteSync(static_cast<GLsync>(inFlight_));
+    }
+    inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 void WindowRunner::closeWindow() {
+    if (inFlight_ && renderer_ && renderer_->ok()) glDeleteSync(static_cast<GLsync>(inFlight_));
+    inFlight_ = nullptr;
     input_.reset();
     if (window_.isOpen())
         if (auto* ui = engine_.service<UISystem>()) ui->shutdownDrawing();
@@ -125,6 +141,7 @@ bool WindowRunner::pumpEvents() {
 void WindowRunner::present() {
     if (!renderer_ || !renderer_->frameReady()) return;
     window_.swap();
+    throttle();
     renderer_->framePresented();
     if (!firstShown_) {
         firstShown_ = true;

@@ -55,6 +55,7 @@ private:
     void closeWindow();
     void releaseEverything();  // the window lost focus: nothing stays held
     void applyRenderScale(Renderer& renderer);  // from the settings' graphics.renderScale
+    void throttle();  // after a swap: waits for the frame before, so at most two are in flight
 
     GameSession& session_;
     Engine& engine_;
@@ -65,6 +66,7 @@ private:
     bool closed_ = false;
     bool controllers_ = false;
     bool firstShown_ = false;
+    void* inFlight_ = nullptr;  // the fence of the last frame presented (a GLsync)
     bool screenshotWanted_ = false;  // F12 was pressed  // SDL's game controller system started by open()
 };
 
