@@ -118,15 +118,27 @@ std::vector<ParticleBurst> ParticleEffects::make(const std::string& name, const 
         s.jitter = 0.3f;
         out.push_back(s);
     } else if (name == "sparks") {
+        // A hot flash where the metal meets, then sparks thrown off it. They cover a little as well
+        // as glow, so they still read against a white car body or a bright sky.
+        ParticleBurst flash = base(p, v);
+        flash.count = 6;
+        flash.speed = 0.8f;
+        flash.life = 0.18f;
+        flash.sizeStart = 0.9f;
+        flash.sizeEnd = 1.4f;
+        flash.colorStart = {1.8f, 1.5f, 0.9f, 0.0f};
+        flash.colorEnd = {1.2f, 0.5f, 0.1f, 0.0f};
+        flash.jitter = 0.2f;
+        out.push_back(flash);
         ParticleBurst s = base(p, v);
-        s.count = 36;
+        s.count = 30;
         s.speed = 8.0f;
         s.direction = normal;
         s.spreadDegrees = 75.0f;
-        s.life = 0.5f;
-        s.sizeStart = 0.14f;
-        s.sizeEnd = 0.05f;
-        s.colorStart = {1.8f, 1.4f, 0.6f, 0.0f};
+        s.life = 0.55f;
+        s.sizeStart = 0.3f;
+        s.sizeEnd = 0.08f;
+        s.colorStart = {1.8f, 1.3f, 0.45f, 0.55f};
         s.colorEnd = {1.0f, 0.35f, 0.05f, 0.0f};
         s.gravity = 9.8f;
         s.drag = 0.5f;

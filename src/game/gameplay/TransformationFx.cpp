@@ -67,13 +67,22 @@ std::vector<TransformationFx::Part> TransformationFx::partsOf(GameObject& root, 
 void TransformationFx::play(GameObject* from, GameObject* to) {
     if (playing()) finish();
     if (!from || !to) return;
-    std::vector<MeshRenderer*> renderers;
-    std::vector<Part> a = partsOf(*from, &renderers);
+    std::vector<Part> a = partsOf(*from, nullptr);
     std::vector<Part> b = partsOf(*to, nullptr);
     if (a.empty() || b.empty()) {
         engine().log().error("TransformationFx: " + from->transform().path() + " or " + to->transform().path() +
                              " has no mesh parts to fold; the swap is not shown");
         return;
+    }
+    hidden_.clear();
+    // Parts not shown now are hidden too: a flashing lamp switched on mid-fold would otherwise hang
+    // in the air, glowing, where the car was.
+    std::vector<MeshRenderer*> all;
+    from->getComponentsInChildren<MeshRenderer>(all, true);
+    for (MeshRenderer* r : all) {
+        if (!r->enabled() || riderBetween(r->transform(), from->transform())) continue;
+        r->setEnabled(false);
+        hidden_.push_back(r->weak_from_this());
     }
     GameObject& root = engine().createObject("TransformationPieces", from);
     root_ = root;
@@ -95,11 +104,6 @@ void TransformationFx::play(GameObject* from, GameObject* to) {
         mr.setMaterials(piece.a.materials);
         piece.object = go;
         pieces_.push_back(std::move(piece));
-    }
-    hidden_.clear();
-    for (MeshRenderer* r : renderers) {
-        r->setEnabled(false);
-        hidden_.push_back(r->weak_from_this());
     }
     if (!whir_.get()) {
         GameObject& w = engine().createObject("TransformationWhir", &gameObject());
