@@ -37,6 +37,9 @@ constexpr float kReplanSeconds = 1.0f;
 constexpr float kObstacleReach = 3.2f;
 // A tapped transformation takes 1.3 s; a little more before tapping again.
 constexpr float kTransformSeconds = 2.0f;
+// A filled zone hands over to its next objective 5.7 s later (its scene at 1.5 s, the return at
+// 4.2 s more): the car waits that long for a next place before it leaves the work to the robot.
+constexpr float kNextObjectiveWait = 6.5f;
 // A robot's jump clears about 2.3 m: a block nearer than this ahead, lower than this, is jumped.
 constexpr float kJumpLookAhead = 1.2f;
 constexpr float kJumpHeight = 1.6f;  // above the knee
@@ -92,6 +95,8 @@ void BotDriver::sceneDidLoad(Engine& engine) {
     replanIn_ = 0.0f;
     transformWait_ = 0.0f;
     boxOpenFor_ = 0.0f;
+    lastTargetZone_ = false;
+    noTargetFor_ = 0.0f;
     if (driving_) releasePad(engine);
 }
 
@@ -203,6 +208,8 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
         setPad(engine, 0.0f, 1.0f, 0.0f);  // nowhere to go: stand on the brake
         doing_ = "idle";
         lastTarget_ = {};
+        noTargetFor_ += dt;
+        if (lastTargetZone_ && noTargetFor_ < kNextObjectiveWait) return;
         // Nothing left to drive to, and enemies about: the robot's work.
         const auto* cc = car.getComponent<CarController>();
         const bool stopped = !cc || std::abs(cc->speed()) < 5.0f;
@@ -235,6 +242,8 @@ void BotDriver::driveCar(Engine& engine, GamePlayManager& gpm, GameObject& car, 
         view.hits = dp->hitCount;
         view.hold = target->tag == "box" || target->tag == "sno";
     }
+    lastTargetZone_ = view.hold;
+    noTargetFor_ = 0.0f;
 
     // Out of sight behind a block: drive to the newest point of its trail that can be seen.
     view.inSight = clearView(engine, car, pos);

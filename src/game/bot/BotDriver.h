@@ -91,6 +91,8 @@ private:
     glm::vec3 routeGoal_{0.0f};
     float replanIn_ = 0.0f;
     float transformWait_ = 0.0f;  // seconds until a tapped transformation has played out
+    bool lastTargetZone_ = false;  // the last place driven to was a zone to stand in
+    float noTargetFor_ = 0.0f;     // seconds with nothing to drive to
     bool attackHeld_ = false;
     bool jumpHeld_ = false;
     std::vector<glm::vec3> obstacles_;  // this frame's road obstacles (triggers the car must not touch)
