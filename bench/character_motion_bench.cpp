@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void TrafficSplines200(benchmark::State& state) {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     engine.log().setEcho(false);
     for (int i = 0; i < 200; ++i) {
         auto& car = engine.createObject("Car" + std::to_string(i));
@@ -52,7 +53,7 @@ void TrafficSplines200(benchmark::State& state) {
 BENCHMARK(TrafficSplines200)->Unit(benchmark::kMicrosecond);
 
 void Animators20x24Parts(benchmark::State& state) {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     engine.log().setEcho(false);
     std::vector<mp::Animator*> anims;
     for (int i = 0; i < 20; ++i) {
@@ -102,7 +103,7 @@ mp::GameObject& standing(mp::Engine& engine, const char* name, glm::vec3 at) {
 }
 
 void EnemiesChasing20(benchmark::State& state) {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     engine.log().setEcho(false);
     engine.emplaceService<mp::PhysicsWorld>();
     auto& ground = engine.createObject("Ground");

@@ -10,6 +10,7 @@
 
 #include "app/ScenarioCommandTable.h"
 #include "app/ScenarioScript.h"
+#include "app/GameTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/store/Settings.h"
@@ -41,7 +42,7 @@ std::string keysScene(int keys) {
 
 void refuse(benchmark::State& state, const fs::path& assets, const std::string& scene) {
     for (auto _ : state) {
-        mp::AssetSceneSource source(assets.string());
+        mp::AssetSceneSource source(mp::gameTypes(), assets.string());
         std::string error;
         auto prepared = source.prepare(scene, error);
         if (prepared || error.empty()) state.SkipWithError("the scene was not refused");

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -57,7 +58,7 @@ public:
 
 // The scene through our layer: components on objects, the world as the engine's service.
 struct OurScene {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     mp::PhysicsWorld* world = nullptr;
     mp::CarController* ctl = nullptr;
     std::vector<mp::Transform*> traffic;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -14,7 +15,7 @@
 namespace {
 
 void DrawBoxes(benchmark::State& state) {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     engine.log().setEcho(false);
     mp::Window window(engine.log());
     mp::WindowConfig config;

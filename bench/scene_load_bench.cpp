@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "support/TestTypes.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ public:
         t.op("hit", &BenchMover::hit);
     }
 };
-MP_REGISTER_COMPONENT(BenchMover)
 
 class BenchLink : public mp::Component {
 public:
@@ -43,7 +43,6 @@ public:
         t.field("onHit", &BenchLink::onHit);
     }
 };
-MP_REGISTER_COMPONENT(BenchLink)
 
 class BenchTint : public mp::Component {
 public:
@@ -54,7 +53,13 @@ public:
         t.field("lit", &BenchTint::lit);
     }
 };
-MP_REGISTER_COMPONENT(BenchTint)
+
+void registerBenchTypes(mp::TypeRegistry& t) {
+    t.component<BenchMover>("BenchMover");
+    t.component<BenchLink>("BenchLink");
+    t.component<BenchTint>("BenchTint");
+}
+const mp::TypeRegistry& benchTypes() { return mp::test::typesOf<registerBenchTypes>(); }
 
 // 40 blocks of 100 plain objects (4,000), a group, and 250 instances of a 4-object prefab (1,000).
 struct Fixture {
@@ -116,9 +121,9 @@ void PrepareAndInstantiate5000(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<mp::Engine>();
+        auto engine = std::make_unique<mp::Engine>(benchTypes());
         engine->log().setEcho(false);
-        engine->setSceneSource(std::make_shared<mp::AssetSceneSource>(f.dir.string()));
+        engine->setSceneSource(std::make_shared<mp::AssetSceneSource>(benchTypes(), f.dir.string()));
         state.ResumeTiming();
         if (!engine->loadSceneNow("Big")) {
             state.SkipWithError(engine->log().lines().back().text.c_str());
@@ -134,7 +139,7 @@ BENCHMARK(PrepareAndInstantiate5000)->Unit(benchmark::kMillisecond)->MinTime(1.0
 
 void PrepareOnly5000(benchmark::State& state) {
     Fixture& f = fixture();
-    mp::AssetSceneSource source(f.dir.string());
+    mp::AssetSceneSource source(benchTypes(), f.dir.string());
     for (auto _ : state) {
         std::string error;
         auto scene = source.prepare("Big", error);
@@ -149,7 +154,7 @@ BENCHMARK(PrepareOnly5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void InstantiateOnly5000(benchmark::State& state) {
     Fixture& f = fixture();
-    mp::AssetSceneSource source(f.dir.string());
+    mp::AssetSceneSource source(benchTypes(), f.dir.string());
     std::string error;
     auto scene = source.prepare("Big", error);
     if (!scene) {
@@ -158,7 +163,7 @@ void InstantiateOnly5000(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<mp::Engine>();
+        auto engine = std::make_unique<mp::Engine>(benchTypes());
         engine->log().setEcho(false);
         state.ResumeTiming();
         engine->beginBatch();
@@ -173,9 +178,9 @@ BENCHMARK(InstantiateOnly5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void SpawnPrefab(benchmark::State& state) {
     Fixture& f = fixture();
-    mp::Engine engine;
+    mp::Engine engine(benchTypes());
     engine.log().setEcho(false);
-    engine.setSceneSource(std::make_shared<mp::AssetSceneSource>(f.dir.string()));
+    engine.setSceneSource(std::make_shared<mp::AssetSceneSource>(benchTypes(), f.dir.string()));
     std::string error;
     for (auto _ : state) {
         mp::GameObject* car = mp::instantiatePrefab(engine, "Car", nullptr, error);

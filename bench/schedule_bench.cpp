@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "support/TestTypes.h"
 
 namespace {
 
@@ -12,10 +13,10 @@ public:
     void tick() { ++n; }
     static void bind(mp::TypeBuilder<Ticker>& t) { t.op("tick", &Ticker::tick); }
 };
-MP_REGISTER_COMPONENT(Ticker)
+void benchTypes(mp::TypeRegistry& t) { t.component<Ticker>("Ticker"); }
 
 void ScheduleAndRun100k(benchmark::State& state) {
-    mp::Engine engine;
+    mp::Engine engine(mp::test::typesOf<benchTypes>());
     engine.log().setEcho(false);
     std::vector<Ticker*> tickers;
     for (int i = 0; i < 100; ++i) tickers.push_back(&engine.createObject("T").addComponent<Ticker>());

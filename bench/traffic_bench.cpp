@@ -15,6 +15,7 @@
 
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/assets/Assets.h"
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,7 +31,7 @@ constexpr float kLoopW = 60.0f, kLoopD = 40.0f, kSpacing = 90.0f;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct TrafficScene {
-    mp::Engine engine;
+    mp::Engine engine{mp::gameTypes()};
     std::vector<mp::Traffic*> cars;
     mp::GameObject* player = nullptr;
     double t = 0.0;
@@ -39,7 +40,7 @@ struct TrafficScene {
     TrafficScene() {
         engine.log().setEcho(false);
         engine.emplaceService<mp::PhysicsWorld>();
-        engine.setSceneSource(std::make_shared<mp::AssetSceneSource>(std::string(MP_SOURCE_DIR) + "/assets"));
+        engine.setSceneSource(std::make_shared<mp::AssetSceneSource>(mp::gameTypes(), std::string(MP_SOURCE_DIR) + "/assets"));
         auto& ground = engine.createObject("Ground");
         ground.transform().localPosition = {0, -0.5f, 0};
         ground.addComponent<mp::BoxCollider>().size = {2000, 1, 2000};

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioClips.h"
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -44,7 +45,7 @@ void buildScene(Engine& e, int worldObjects) {
 }
 
 void BM_UiFrame(benchmark::State& state) {
-    Engine e;
+    Engine e(gameTypes());
     e.log().setEcho(false);
     Input& input = e.emplaceService<Input>();
     UISystem& ui = e.emplaceService<UISystem>();

@@ -4,6 +4,7 @@
 // sit beside it, so a mutated scene still reaches real prefab expansion.
 #include <filesystem>
 
+#include "app/GameTypes.h"
 #include "engine/assets/Assets.h"
 #include "fuzz/FuzzFiles.h"
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mp::fuzz::writeFile(scene, input.substr(0, cut));
     if (cut != std::string::npos) mp::fuzz::writeFile(prefab, input.substr(cut + kCut.size()));
     else fs::remove(prefab);
-    mp::validateFile(scene.string());
-    if (cut != std::string::npos) mp::validateFile(prefab.string());
+    mp::validateFile(mp::gameTypes(), scene.string());
+    if (cut != std::string::npos) mp::validateFile(mp::gameTypes(), prefab.string());
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "engine/assets/Assets.h"
+#include "engine/reflect/TypeRegistry.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argc == 2 ? argv[1] : "assets";
-    auto problems = mp::validateFolder(folder);
+    auto problems = mp::validateFolder(mp::gameTypes(), folder);
     for (const auto& p : problems) std::printf("%s\n", p.c_str());
     if (problems.empty()) std::printf("%s: every scene and prefab file is valid\n", folder.c_str());
     return problems.empty() ? 0 : 1;

@@ -12,6 +12,7 @@
 #include "app/BenchCar.h"
 #include "app/BenchProbe.h"
 #include "app/GameSession.h"
+#include "app/GameTypes.h"
 #include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -218,7 +219,7 @@ struct Split {
 
 int Bench::run(const Options& options) {
     if (options.levelGiven) return runLevel(options);
-    Engine engine;
+    Engine engine(gameTypes());
     engine.log().setEcho(true);
     Window window(engine.log());
     WindowConfig config;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameTypes.h"
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/FxaaPass.h"
@@ -11,6 +12,7 @@
 #include "engine/render/SkidMarks.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Settings.h"
 #include "engine/store/Store.h"
@@ -44,7 +46,7 @@ bool GameSession::isOwnDataFile(const std::string& name) {
     return name == "log.txt" || name == "log.txt.1";
 }
 
-GameSession::GameSession(Options options) : options_(std::move(options)) {}
+GameSession::GameSession(Options options) : options_(std::move(options)), engine_(gameTypes()) {}
 
 GameSession::~GameSession() {
     if (opened_) quit();
@@ -107,7 +109,7 @@ void GameSession::open() {
     engine_.emplaceService<PrimaryAds>(engine_, options_.dataDir);
     engine_.emplaceService<SecondaryAds>(engine_);
     bindCharacterHooks(engine_);
-    engine_.setSceneSource(std::make_shared<AssetSceneSource>(options_.assetsDir));
+    engine_.setSceneSource(std::make_shared<AssetSceneSource>(TypeRegistry::of(engine_), options_.assetsDir));
 }
 
 std::string GameSession::startupSceneName() const {

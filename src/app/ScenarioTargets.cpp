@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 
 namespace mp {
@@ -32,7 +33,8 @@ std::string split(const std::string& text, ScenarioMember& out, const char* what
             return "'" + out.objectPath + "' is not an object path (it starts with / and names an object: /Root/Child)";
     }
     out.memberName = text.substr(dot + 1);
-    out.type = TypeRegistry::global().find(out.typeName);
+    // Scripts are checked before any engine exists; every session runs on the game's registry.
+    out.type = gameTypes().find(out.typeName);
     if (!out.type) return "unknown type '" + out.typeName + "'";
     if (!out.objectPath.empty() && out.type->isStatic)
         return out.typeName + " is a static record; it lives on no object, so drop the @" + out.objectPath;

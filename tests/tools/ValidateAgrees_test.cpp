@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 
@@ -60,15 +61,15 @@ TEST(ValidateAgrees, ValidatorAndSceneLoadRefuseWhatTheEngineWouldRefuse) {
 
         bool validatorSaid = false;
         std::string all;
-        for (const std::string& line : mp::validateFolder(dir.string())) {
+        for (const std::string& line : mp::validateFolder(mp::gameTypes(), dir.string())) {
             validatorSaid = validatorSaid || mentions(line);
             all += line + "\n";
         }
         EXPECT_TRUE(validatorSaid) << "validate said:\n" << all;
 
-        mp::Engine engine;
+        mp::Engine engine(mp::gameTypes());
         engine.log().setEcho(false);
-        auto source = std::make_shared<mp::AssetSceneSource>(dir.string());
+        auto source = std::make_shared<mp::AssetSceneSource>(mp::gameTypes(), dir.string());
         engine.setSceneSource(source);
         EXPECT_FALSE(engine.loadSceneNow("Case")) << "the scene must not start";
         bool loadSaid = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "app/GameTypes.h"
 #include "engine/assets/Assets.h"
 
 namespace {
@@ -27,7 +28,7 @@ int runTool(const std::string& folder, std::string& output) {
 
 TEST(Validate, ShippedScenesAndPrefabsAreValid) {
     // In-process first, with every game type linked: each message is a fault in a shipped file.
-    for (const auto& problem : mp::validateFolder(MP_SOURCE_DIR "/assets")) ADD_FAILURE() << problem;
+    for (const auto& problem : mp::validateFolder(mp::gameTypes(), MP_SOURCE_DIR "/assets")) ADD_FAILURE() << problem;
 
     ASSERT_TRUE(std::filesystem::exists(validateTool())) << validateTool() << " is missing: build the validate target";
     std::string out;
@@ -64,7 +65,7 @@ TEST(Validate, ComponentSettingsAreCheckedAtLoad) {
                    f);
         std::fclose(f);
     }
-    auto lines = mp::validateFile(file.string());
+    auto lines = mp::validateFile(mp::gameTypes(), file.string());
     auto has = [&](const std::string& part) {
         for (auto& l : lines)
             if (l.find(part) != std::string::npos) return true;

@@ -262,6 +262,4 @@ void Animator::bind(TypeBuilder<Animator>& t) {
     t.op("play", &Animator::play);
 }
 
-MP_REGISTER_COMPONENT(Animator)
-
 }  // namespace mp

@@ -24,8 +24,8 @@ std::string summary(const ErrorList& errors) {
 }
 }  // namespace
 
-AssetSceneSource::AssetSceneSource(std::string assetsDir)
-    : dir_(std::move(assetsDir)), prefabs_(std::make_unique<PrefabCache>()) {}
+AssetSceneSource::AssetSceneSource(const TypeRegistry& types, std::string assetsDir)
+    : types_(types), dir_(std::move(assetsDir)), prefabs_(std::make_unique<PrefabCache>(types)) {}
 AssetSceneSource::~AssetSceneSource() = default;
 
 std::unique_ptr<PreparedScene> AssetSceneSource::prepare(const std::string& name, std::string& error) {
@@ -40,7 +40,7 @@ std::unique_ptr<PreparedScene> AssetSceneSource::prepare(const std::string& name
     } else if (!std::filesystem::is_regular_file(path, ec)) {
         errors.add(path, "", "no such scene file");
     } else {
-        SceneReader reader(dir_ + "/prefabs", errors);
+        SceneReader reader(types_, dir_ + "/prefabs", errors);
         NodeTree tree;
         if (reader.readScene(path, tree)) scene = compileChecked(reader, tree, path, true, errors);
     }

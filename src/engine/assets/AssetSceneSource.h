@@ -13,10 +13,12 @@ namespace mp {
 class Engine;
 class GameObject;
 class PrefabCache;
+class TypeRegistry;
 
 class AssetSceneSource : public SceneSource {
 public:
-    explicit AssetSceneSource(std::string assetsDir);
+    // Component types are looked up in `types` (the engine's), which must outlive the source.
+    AssetSceneSource(const TypeRegistry& types, std::string assetsDir);
     ~AssetSceneSource() override;
 
     // Reads and validates <assetsDir>/scenes/<name>.json. Null with `error` holding every message
@@ -34,6 +36,7 @@ public:
     const std::string& assetsDir() const { return dir_; }
 
 private:
+    const TypeRegistry& types_;
     std::string dir_;
     std::vector<std::string> lastErrors_;
     std::unique_ptr<PrefabCache> prefabs_;

@@ -14,9 +14,9 @@ GameObject* instantiatePrefab(Engine& engine, const std::string& prefab, GameObj
 // Every problem in one scene or prefab file, as "<file>: <object path>: <Type>.<field>: <what>".
 // Whether the file is a scene or a prefab is told by its folder (scenes/ or prefabs/) and, failing
 // that, by its shape; prefabs it uses are looked up in the prefabs/ folder beside its own folder.
-std::vector<std::string> validateFile(const std::string& path);
+std::vector<std::string> validateFile(const TypeRegistry& types, const std::string& path);
 // Every problem in the .json files under `dir` that sit in a folder named scenes or prefabs
 // (other files, such as settings.json, are not scene files). Each message appears once.
-std::vector<std::string> validateFolder(const std::string& dir);
+std::vector<std::string> validateFolder(const TypeRegistry& types, const std::string& dir);
 
 }  // namespace mp

@@ -24,13 +24,13 @@ void walk(const GameObject& go, const std::string& file, ErrorList& errors) {
 }
 }  // namespace
 
-void checkComponents(const CompiledScene& scene, const std::string& file, ErrorList& errors) {
+void checkComponents(const TypeRegistry& types, const CompiledScene& scene, const std::string& file, ErrorList& errors) {
     // Most scene files hold no checked type at all; those are not built twice.
     bool any = false;
     for (const auto& node : scene.nodes)
         for (const auto& comp : node.comps) any = any || hasCheck(comp.type);
     if (!any) return;
-    Engine scratch;
+    Engine scratch(types);
     scratch.log().setEcho(false);
     // The batch is never closed: no awake, no onEnable, nothing of the scene runs here.
     scratch.beginBatch();

@@ -8,7 +8,8 @@ namespace mp {
 
 class CompiledScene;
 class ErrorList;
+class TypeRegistry;
 
-void checkComponents(const CompiledScene& scene, const std::string& file, ErrorList& errors);
+void checkComponents(const TypeRegistry& types, const CompiledScene& scene, const std::string& file, ErrorList& errors);
 
 }  // namespace mp

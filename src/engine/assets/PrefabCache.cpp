@@ -15,7 +15,7 @@ std::shared_ptr<const CompiledScene> PrefabCache::get(const std::string& prefabD
     auto it = entries_.find(name);
     if (it != entries_.end() && !ec && it->second.stamp == stamp) return it->second.scene;
 
-    SceneReader reader(prefabDir, errors);
+    SceneReader reader(types_, prefabDir, errors);
     const NodeTree* tree = reader.prefab(name);
     if (!tree) return nullptr;
     // Judged as a scene load judges it: compiled, its nested prefabs on their own, poses and checks.

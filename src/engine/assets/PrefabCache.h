@@ -11,8 +11,11 @@
 
 namespace mp {
 
+class TypeRegistry;
+
 class PrefabCache {
 public:
+    explicit PrefabCache(const TypeRegistry& types) : types_(types) {}
     // The compiled prefab <prefabDir>/<name>.json, or null with the problems added to `errors`.
     std::shared_ptr<const CompiledScene> get(const std::string& prefabDir, const std::string& name, ErrorList& errors);
 
@@ -21,6 +24,7 @@ private:
         std::shared_ptr<const CompiledScene> scene;
         std::filesystem::file_time_type stamp;
     };
+    const TypeRegistry& types_;
     std::map<std::string, Entry> entries_;
 };
 

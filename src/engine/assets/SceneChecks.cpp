@@ -28,7 +28,7 @@ std::unique_ptr<CompiledScene> compileOne(SceneReader& reader, const NodeTree& t
     auto scene = compiler.compile(tree, reader.fileIndex(path), checkRequired);
     if (!scene || errors.reported() != before) return nullptr;
     checkPoses(*scene, path, errors);
-    if (errors.reported() == before) checkComponents(*scene, path, errors);
+    if (errors.reported() == before) checkComponents(reader.types(), *scene, path, errors);
     if (errors.reported() != before) return nullptr;
     return scene;
 }

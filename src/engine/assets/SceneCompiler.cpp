@@ -158,7 +158,7 @@ std::string SceneCompiler::wantedTypes(const FieldInfo& field) {
     if (!field.refTypeName.empty()) return field.refTypeName;
     std::string names;
     int count = 0;
-    for (const TypeInfo* t : TypeRegistry::global().all()) {
+    for (const TypeInfo* t : reader_.types().all()) {
         if (!t->create || !fits(field, *t)) continue;
         if (++count > 4) {
             names += ", ...";
@@ -363,7 +363,7 @@ bool SceneCompiler::compileActions(const std::string& where, const FieldSpec& fs
         if (!shaped) continue;
         const std::string typeName = e.find("type").str();
         const std::string opName = e.find("op").str();
-        const TypeInfo* type = TypeRegistry::global().find(typeName);
+        const TypeInfo* type = reader_.types().find(typeName);
         if (!type) {
             bad("unknown type \"" + typeName + "\"");
             continue;

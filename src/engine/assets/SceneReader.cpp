@@ -34,8 +34,8 @@ std::string parseMessage(const std::string& text, const JsonDoc& doc) {
 
 }  // namespace
 
-SceneReader::SceneReader(std::string prefabDir, ErrorList& errors)
-    : prefabDir_(std::move(prefabDir)), errors_(errors) {}
+SceneReader::SceneReader(const TypeRegistry& types, std::string prefabDir, ErrorList& errors)
+    : types_(types), prefabDir_(std::move(prefabDir)), errors_(errors) {}
 SceneReader::~SceneReader() = default;
 
 bool SceneReader::plainName(const std::string& name) {
@@ -371,8 +371,10 @@ const TypeInfo* SceneReader::entryType(JsonRef j, const Context& cx, const std::
         error(cx, path, "components: each entry is {\"type\": \"TypeName\", ...}, not " + describeJson(j));
         return nullptr;
     }
-    const TypeInfo* type = TypeRegistry::global().find(t.str());
-    if (!type) error(cx, path, "unknown component type \"" + t.str() + "\"");
+    const TypeInfo* type = types_.find(t.str());
+    if (!type)
+        error(cx, path, "unknown component type \"" + t.str() +
+                            "\" (a misspelt name, or a class missing from its folder's register<Folder>Types)");
     return type;
 }
 

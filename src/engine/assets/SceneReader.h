@@ -12,6 +12,8 @@
 
 namespace mp {
 
+class TypeRegistry;
+
 class SceneReader {
 public:
     // What one scene may expand to. Far above anything shipped (the gameplay scene is a few thousand
@@ -21,7 +23,8 @@ public:
     static constexpr int kMaxPrefabDepth = 16;      // prefabs inside prefabs
     static constexpr size_t kMaxFileBytes = 8u << 20;
 
-    SceneReader(std::string prefabDir, ErrorList& errors);
+    // Component types are looked up in `types`, which must outlive the reader.
+    SceneReader(const TypeRegistry& types, std::string prefabDir, ErrorList& errors);
     ~SceneReader();
     SceneReader(const SceneReader&) = delete;
     SceneReader& operator=(const SceneReader&) = delete;
@@ -35,6 +38,7 @@ public:
     const std::string& fileName(int index) const { return files_.at(index); }
     int fileIndex(const std::string& path);
     const std::string& prefabDir() const { return prefabDir_; }
+    const TypeRegistry& types() const { return types_; }
     // The usable prefabs read since the last call, by file, each handed out once: every one is
     // checked on its own, so a fault in a prefab's own file counts even where each instance overrides it.
     std::vector<std::pair<std::string, const NodeTree*>> takeUncheckedPrefabs();
@@ -69,6 +73,7 @@ private:
     // False (once said why) when the tree may take no `more` objects.
     bool roomFor(NodeTree& tree, size_t more, const Context& cx, const std::string& path);
 
+    const TypeRegistry& types_;
     std::string prefabDir_;
     ErrorList& errors_;
     std::vector<std::string> files_;

@@ -21,6 +21,7 @@ namespace {
 // Readers per prefab folder, so each prefab is read and reported once however many files use it.
 class Checker {
 public:
+    explicit Checker(const TypeRegistry& types) : types_(types) {}
     void check(const fs::path& file) {
         const std::string path = file.generic_string();
         const fs::path folder = file.parent_path();
@@ -51,21 +52,22 @@ private:
     }
     SceneReader& readerFor(const std::string& prefabDir) {
         auto& slot = readers_[prefabDir];
-        if (!slot) slot = std::make_unique<SceneReader>(prefabDir, errors);
+        if (!slot) slot = std::make_unique<SceneReader>(types_, prefabDir, errors);
         return *slot;
     }
+    const TypeRegistry& types_;
     std::map<std::string, std::unique_ptr<SceneReader>> readers_;
 };
 
 }  // namespace
 
-std::vector<std::string> validateFile(const std::string& path) {
-    Checker checker;
+std::vector<std::string> validateFile(const TypeRegistry& types, const std::string& path) {
+    Checker checker(types);
     checker.check(fs::path(path));
     return checker.errors.lines();
 }
 
-std::vector<std::string> validateFolder(const std::string& dir) {
+std::vector<std::string> validateFolder(const TypeRegistry& types, const std::string& dir) {
     std::vector<fs::path> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return {dir + ": no such folder"};
@@ -77,7 +79,7 @@ std::vector<std::string> validateFolder(const std::string& dir) {
             files.push_back(p);
     }
     std::sort(files.begin(), files.end());
-    Checker checker;
+    Checker checker(types);
     for (const auto& f : files) checker.check(f);
     return checker.errors.lines();
 }

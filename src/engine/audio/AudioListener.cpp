@@ -11,6 +11,4 @@ void AudioListener::awake() {
 
 void AudioListener::bind(TypeBuilder<AudioListener>&) {}
 
-MP_REGISTER_COMPONENT(AudioListener)
-
 }  // namespace mp

@@ -80,6 +80,4 @@ void AudioSource::bind(TypeBuilder<AudioSource>& t) {
     t.op("stop", &AudioSource::stop);
 }
 
-MP_REGISTER_COMPONENT(AudioSource)
-
 }  // namespace mp

@@ -29,16 +29,13 @@ public:
     virtual const ComponentOperation* operation(const std::string& name) const = 0;
 };
 
-// Where the core looks up the registered type of a C++ class when a component is added in code.
-// The type registry installs itself here when it is first used; with none installed every
-// component reads as unregistered ("?").
+// Where the core looks up the registered type of a C++ class when a component is added in code:
+// the type registry (engine/reflect) the engine was given. A class it does not know reads as
+// unregistered ("?").
 class ComponentTypes {
 public:
     virtual ~ComponentTypes() = default;
     virtual const ComponentType* find(std::type_index type) const = 0;
-
-    static const ComponentTypes* installed();
-    static void install(const ComponentTypes* types);
 };
 
 }  // namespace mp

@@ -19,7 +19,7 @@ void call(Log& log, Component* c, const char* what, F&& f) {
 }
 }  // namespace
 
-Engine::Engine() = default;
+Engine::Engine(const ComponentTypes& types) : types_(types) {}
 
 Engine::~Engine() {
     for (auto& r : routines_)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectRef.h"
@@ -37,7 +38,8 @@ namespace mp {
 
 class Engine {
 public:
-    Engine();
+    // `types` (the type registry every component is looked up in) must outlive the engine.
+    explicit Engine(const ComponentTypes& types);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -46,6 +48,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    const ComponentTypes& componentTypes() const { return types_; }
 
     // --- services -------------------------------------------------------------------------
     template <class S>
@@ -155,6 +158,7 @@ private:
     void detachFromParentList(GameObject& go);
     std::vector<std::shared_ptr<GameObject>>& siblingList(GameObject& go);
 
+    const ComponentTypes& types_;
     Log log_;
     Time time_;
     Random random_;

@@ -34,8 +34,7 @@ Component* GameObject::addComponent(std::shared_ptr<Component> c, const Componen
 
 void GameObject::attach(std::shared_ptr<Component> c, const std::type_info& type) {
     c->owner_ = this;
-    const ComponentTypes* types = ComponentTypes::installed();
-    c->type_ = types ? types->find(std::type_index(type)) : nullptr;
+    c->type_ = engine_.componentTypes().find(std::type_index(type));
     components_.push_back(c);
     engine_.registerComponent(*c);
 }

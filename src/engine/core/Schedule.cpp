@@ -1,6 +1,10 @@
 #include "engine/core/Schedule.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/Guard.h"
@@ -9,9 +13,24 @@
 
 namespace mp {
 
+namespace {
+std::string demangled(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : name;
+    std::free(readable);
+    return out;
+}
+}  // namespace
+
 bool Schedule::invoke(Log& log, Component& target, const std::string& operation, float seconds, double now) {
     const ComponentType* type = target.componentType();
     const ComponentOperation* op = type ? type->operation(operation) : nullptr;
+    if (!type) {
+        log.error("Invoke: " + demangled(typeid(target).name()) + " is not a registered type, so '" + operation +
+                  "' cannot be called by name: register it in its folder's register<Folder>Types");
+        return false;
+    }
     if (!op) {
         log.error("Invoke: " + target.typeName() + " has no operation '" + operation + "'");
         return false;

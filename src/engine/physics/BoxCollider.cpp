@@ -14,7 +14,6 @@ void BoxCollider::bind(TypeBuilder<BoxCollider>& t) {
     t.base("Collider");
     t.field("size", &BoxCollider::size);
 }
-MP_REGISTER_COMPONENT(BoxCollider)
 
 std::string BoxCollider::validate() const {
     if (!finite(size) || size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f)

@@ -16,7 +16,6 @@ void CapsuleCollider::bind(TypeBuilder<CapsuleCollider>& t) {
     t.field("height", &CapsuleCollider::height);
     t.field("direction", &CapsuleCollider::direction);
 }
-MP_REGISTER_COMPONENT(CapsuleCollider)
 
 std::string CapsuleCollider::validate() const {
     if (!std::isfinite(radius) || radius <= 0.0f) return where() + ": radius must be above 0 (is " + std::to_string(radius) + ")";

@@ -14,7 +14,6 @@ void Collider::bind(TypeBuilder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger);
     t.field("center", &Collider::center);
 }
-MP_REGISTER_ABSTRACT(Collider)
 
 std::string Collider::where() const { return typeName() + " on " + gameObject().transform().path(); }
 

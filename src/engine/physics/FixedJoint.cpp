@@ -9,7 +9,6 @@
 namespace mp {
 
 void FixedJoint::bind(TypeBuilder<FixedJoint>& t) { t.base("Joint"); }
-MP_REGISTER_COMPONENT(FixedJoint)
 
 btTypedConstraint* FixedJoint::makeConstraint(btRigidBody& a, btRigidBody* b) const {
     // One world frame at the anchor, seen from each body: the pair keeps its present relative pose.

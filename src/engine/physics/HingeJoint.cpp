@@ -15,7 +15,6 @@ void HingeJoint::bind(TypeBuilder<HingeJoint>& t) {
     t.field("minAngle", &HingeJoint::minAngle);
     t.field("maxAngle", &HingeJoint::maxAngle);
 }
-MP_REGISTER_COMPONENT(HingeJoint)
 
 std::string HingeJoint::validate() const {
     std::string base = Joint::validate();

@@ -18,7 +18,6 @@ void Joint::bind(TypeBuilder<Joint>& t) {
     t.field("breakForce", &Joint::breakForce);
     t.field("enableCollision", &Joint::enableCollision);
 }
-MP_REGISTER_ABSTRACT(Joint)
 
 std::string Joint::where() const { return typeName() + " on " + gameObject().transform().path(); }
 

@@ -28,7 +28,6 @@ void Rigidbody::bind(TypeBuilder<Rigidbody>& t) {
     t.field("centerOfMass", &Rigidbody::centerOfMass);
     t.field("interpolate", &Rigidbody::interpolate);
 }
-MP_REGISTER_COMPONENT(Rigidbody)
 
 std::string Rigidbody::validate() const {
     const std::string at = "Rigidbody on " + gameObject().transform().path() + ": ";

@@ -14,7 +14,6 @@ void SphereCollider::bind(TypeBuilder<SphereCollider>& t) {
     t.base("Collider");
     t.field("radius", &SphereCollider::radius);
 }
-MP_REGISTER_COMPONENT(SphereCollider)
 
 std::string SphereCollider::validate() const {
     if (!std::isfinite(radius) || radius <= 0.0f) return where() + ": radius must be above 0 (is " + std::to_string(radius) + ")";

@@ -1,25 +1,37 @@
 #include "engine/reflect/TypeRegistry.h"
 
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace mp {
 
-TypeRegistry& TypeRegistry::global() {
-    static TypeRegistry registry;
-    // Components added in code find their registered type through the core's hook.
-    static const bool installed = (ComponentTypes::install(&registry), true);
-    (void)installed;
-    return registry;
+const TypeRegistry& TypeRegistry::of(const Engine& engine) {
+    // The registry is the only maker of ComponentTypes an engine is given.
+    return static_cast<const TypeRegistry&>(engine.componentTypes());
 }
 
 TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {
+    if (byName_.count(name) || byType_.count(type))
+        throw std::logic_error("type " + name + " is registered twice: keep one registration, in its folder's "
+                               "register<Folder>Types");
     auto& slot = byName_[name];
-    if (!slot) slot = std::make_unique<TypeInfo>();
+    slot = std::make_unique<TypeInfo>();
     slot->name = name;
     byType_[type] = slot.get();
     refsDirty_ = true;
     return *slot;
+}
+
+const TypeInfo& TypeRegistry::requireBase(const std::string& derived, const std::string& baseName) const {
+    auto it = byName_.find(baseName);
+    if (it == byName_.end())
+        throw std::logic_error(derived + " derives from " + baseName + ", which is not registered yet: register " +
+                               baseName + " first (its folder's register<Folder>Types runs earlier in "
+                               "registerGameTypes, src/app/GameTypes.cpp; within a folder, bases come first)");
+    return *it->second;
 }
 
 void TypeRegistry::resolveRefTypes() const {
@@ -52,9 +64,7 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-const TypeInfo* TypeInfo::base() const {
-    return baseName.empty() ? nullptr : TypeRegistry::global().find(baseName);
-}
+const TypeInfo* TypeInfo::base() const { return baseType; }
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base())

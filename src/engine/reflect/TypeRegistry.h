@@ -8,7 +8,16 @@
 //       t.op("pauseGame", &GamePlayManager::pauseGame);
 //       t.op("toggleRatePanel", &GamePlayManager::toggleRatePanel);  // one bool argument
 //   }
-//   MP_REGISTER_COMPONENT(GamePlayManager)
+//
+// Each library registers its folder's types in one function, called in layer order at start-up
+// (registerGameTypes, src/app/GameTypes.cpp), so a base is always registered before what derives from it:
+//
+//   void registerGameplayTypes(TypeRegistry& types) {   // src/game/gameplay/GameplayTypes.cpp
+//       types.component<GamePlayManager>("GamePlayManager");
+//   }
+//
+// The registry is given to the engine; code finds it through the engine it works in
+// (TypeRegistry::of). A class that is never registered reads as "?" and cannot be named in a scene.
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +59,7 @@ struct OpInfo final : ComponentOperation {
 struct TypeInfo final : ComponentType {
     std::string name;
     std::string baseName;      // registered base type, or empty
+    const TypeInfo* baseType = nullptr;  // that base, found once when this type is registered
     bool isStatic = false;     // a static record (GameConstants): fields only, no instances
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -76,15 +86,38 @@ inline const TypeInfo* typeInfoOf(const Component& c) {
     return static_cast<const TypeInfo*>(c.componentType());
 }
 
+class Engine;
+
 class TypeRegistry final : public ComponentTypes {
 public:
-    // The process-wide table of types (filled by static registration before main).
-    static TypeRegistry& global();
+    TypeRegistry() = default;
+    TypeRegistry(TypeRegistry&&) = default;
+    TypeRegistry& operator=(TypeRegistry&&) = default;
 
+    // The registry the engine was given.
+    static const TypeRegistry& of(const Engine& engine);
+
+    // A component type, made from scene files, with the fields and operations of T::bind.
+    template <class T>
+    TypeInfo& component(const std::string& name);
+    // An abstract base: found by name and derived from, never made from a scene.
+    template <class T>
+    TypeInfo& abstractType(const std::string& name);
+    // A static record (GameConstants): fields only, from T::bind(StaticBuilder&), no instances.
+    template <class T>
+    TypeInfo& staticRecord(const std::string& name);
+
+    // A new, empty entry; a name or a class registered twice is a fault in a registerTypes function
+    // and throws std::logic_error naming it.
     TypeInfo& add(const std::string& name, std::type_index type);
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index type) const override;
     std::vector<const TypeInfo*> all() const;
+    size_t size() const { return byName_.size(); }
+
+    // The registered base `baseName` of `derived`; throws std::logic_error naming the fix when the base
+    // has not been registered yet (bases are found once, as each type registers).
+    const TypeInfo& requireBase(const std::string& derived, const std::string& baseName) const;
 
 private:
     // Referenced types may register after the types that refer to them, so their names are filled in
@@ -103,9 +136,11 @@ template <class T> struct IsRefVec<std::vector<Ref<T>>> : std::true_type { using
 template <class T>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeBuilder(const TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
+    // The registered base type; it must be registered before this one.
     TypeBuilder& base(const std::string& baseName) {
+        info_.baseType = &registry_.requireBase(info_.name, baseName);
         info_.baseName = baseName;
         return *this;
     }
@@ -142,6 +177,21 @@ public:
             Component* target = r->getBase();
             if (target && !isOfType(target)) return false;
             static_cast<T*>(c)->*member = target;
+            return true;
+        };
+        return *this;
+    }
+
+    // A float field that a scene file or a script writes through a setter (which may clamp it).
+    template <class C>
+    TypeBuilder& fieldWithSetter(const std::string& name, float C::*member, void (T::*setter)(float)) {
+        field(name, member);
+        info_.fields.back().set = [setter](Component* c, const Value& v) {
+            float x;
+            if (auto* p = std::get_if<float>(&v)) x = *p;
+            else if (auto* i = std::get_if<int>(&v)) x = static_cast<float>(*i);
+            else return false;
+            (static_cast<T*>(c)->*setter)(x);
             return true;
         };
         return *this;
@@ -201,6 +251,7 @@ private:
         info_.ops.push_back(std::move(o));
         return *this;
     }
+    const TypeRegistry& registry_;
     TypeInfo& info_;
 };
 
@@ -310,6 +361,31 @@ private:
     TypeInfo& info_;
 };
 
+template <class T>
+TypeInfo& TypeRegistry::component(const std::string& name) {
+    TypeInfo& info = abstractType<T>(name);
+    info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    return info;
+}
+
+template <class T>
+TypeInfo& TypeRegistry::abstractType(const std::string& name) {
+    static_assert(std::is_base_of_v<Component, T>, "a registered type is a Component");
+    TypeInfo& info = add(name, typeid(T));
+    TypeBuilder<T> b(*this, info);
+    T::bind(b);
+    return info;
+}
+
+template <class T>
+TypeInfo& TypeRegistry::staticRecord(const std::string& name) {
+    TypeInfo& info = add(name, typeid(T));
+    info.isStatic = true;
+    StaticBuilder b(info);
+    T::bind(b);
+    return info;
+}
+
 // Fires each binding: logs and skips a binding whose target is gone.
 class Log;
 void fireActions(Log& log, const ActionList& actions);
@@ -319,20 +395,9 @@ std::string callByName(Component& c, const std::string& op, const std::string* a
 
 }  // namespace mp
 
-#define MP_REGISTER_COMPONENT(Type)                                                               \
-    static const bool mp_registered_##Type = [] {                                                 \
-        auto& info = ::mp::TypeRegistry::global().add(#Type, typeid(Type));                       \
-        info.create = [] { return std::static_pointer_cast<::mp::Component>(std::make_shared<Type>()); }; \
-        ::mp::TypeBuilder<Type> b(info);                                                          \
-        Type::bind(b);                                                                            \
-        return true;                                                                              \
-    }();
 
-// For abstract bases: registered for lookups and inheritance, never created from a scene.
-#define MP_REGISTER_ABSTRACT(Type)                                                                \
-    static const bool mp_registered_##Type = [] {                                                 \
-        auto& info = ::mp::TypeRegistry::global().add(#Type, typeid(Type));                       \
-        ::mp::TypeBuilder<Type> b(info);                                                          \
-        Type::bind(b);                                                                            \
-        return true;                                                                              \
-    }();
+// Static registration is gone: a leftover use names what replaces it.
+#define MP_REGISTER_COMPONENT(Type) \
+    static_assert(false, "MP_REGISTER_COMPONENT is gone: add types.component<" #Type ">(\"" #Type "\") to its folder's register<Folder>Types function, in src/<layer>/<folder>/<Folder>Types.cpp");
+#define MP_REGISTER_ABSTRACT(Type) \
+    static_assert(false, "MP_REGISTER_ABSTRACT is gone: add types.abstractType<" #Type ">(\"" #Type "\") to its folder's register<Folder>Types function, in src/<layer>/<folder>/<Folder>Types.cpp");

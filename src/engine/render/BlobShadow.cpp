@@ -11,7 +11,6 @@ void BlobShadow::bind(TypeBuilder<BlobShadow>& t) {
     t.field("opacity", &BlobShadow::opacity);
     t.field("fadeHeight", &BlobShadow::fadeHeight);
 }
-MP_REGISTER_COMPONENT(BlobShadow)
 
 void BlobShadow::onEnable() {
     if (auto* r = engine().service<Renderer>()) r->addToList(*this);

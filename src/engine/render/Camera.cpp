@@ -12,7 +12,6 @@ void Camera::bind(TypeBuilder<Camera>& t) {
     t.field("farClipPlane", &Camera::farClipPlane);
     t.field("depth", &Camera::depth);
 }
-MP_REGISTER_COMPONENT(Camera)
 
 glm::mat4 Camera::viewMatrix() const {
     const Transform& t = transform();

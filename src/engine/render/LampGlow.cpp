@@ -13,7 +13,6 @@ void LampGlow::bind(TypeBuilder<LampGlow>& t) {
     t.field("size", &LampGlow::size);
     t.field("intensity", &LampGlow::intensity);
 }
-MP_REGISTER_COMPONENT(LampGlow)
 
 void LampGlow::lateUpdate() {
     ParticleSystem* ps = engine().service<ParticleSystem>();

@@ -8,6 +8,5 @@ void Light::bind(TypeBuilder<Light>& t) {
     t.field("ambientColor", &Light::ambientColor);
     t.field("ambientIntensity", &Light::ambientIntensity);
 }
-MP_REGISTER_COMPONENT(Light)
 
 }  // namespace mp

@@ -23,7 +23,6 @@ std::string MeshRenderer::validate() const {
     }
     return {};
 }
-MP_REGISTER_COMPONENT(MeshRenderer)
 
 void MeshRenderer::syncFromTexts() const {
     if (materialTexts_ == parsedTexts_) return;

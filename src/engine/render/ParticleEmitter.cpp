@@ -15,7 +15,6 @@ void ParticleEmitter::bind(TypeBuilder<ParticleEmitter>& t) {
     t.op("Play", &ParticleEmitter::Play);
     t.check(&ParticleEmitter::validate);
 }
-MP_REGISTER_COMPONENT(ParticleEmitter)
 
 std::string ParticleEmitter::validate() const {
     if (ParticleEffects::known(effect)) return "";

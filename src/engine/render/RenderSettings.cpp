@@ -11,6 +11,5 @@ void RenderSettings::bind(TypeBuilder<RenderSettings>& t) {
     t.field("fogStart", &RenderSettings::fogStart);
     t.field("fogEnd", &RenderSettings::fogEnd);
 }
-MP_REGISTER_COMPONENT(RenderSettings)
 
 }  // namespace mp

@@ -23,6 +23,4 @@ void Button::bind(TypeBuilder<Button>& t) {
     t.op("click", &Button::click);
 }
 
-MP_REGISTER_COMPONENT(Button)
-
 }  // namespace mp

@@ -30,6 +30,4 @@ void Canvas::bind(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder);
 }
 
-MP_REGISTER_COMPONENT(Canvas)
-
 }  // namespace mp

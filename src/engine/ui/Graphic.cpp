@@ -7,6 +7,4 @@ void Graphic::bind(TypeBuilder<Graphic>& t) {
     t.field("raycastTarget", &Graphic::raycastTarget);
 }
 
-MP_REGISTER_ABSTRACT(Graphic)
-
 }  // namespace mp

@@ -25,6 +25,4 @@ void HoldButton::bind(TypeBuilder<HoldButton>& t) {
     t.field("holdName", &HoldButton::holdName);
 }
 
-MP_REGISTER_COMPONENT(HoldButton)
-
 }  // namespace mp

@@ -17,7 +17,8 @@ float Image::fill() const { return clampFill(fillAmount); }
 void Image::bind(TypeBuilder<Image>& t) {
     t.base("Graphic");
     t.field("sprite", &Image::sprite);
-    t.field("fillAmount", &Image::fillAmount);
+    // Written by name (scene file, scenario) it is clamped like one written through setFillAmount.
+    t.fieldWithSetter("fillAmount", &Image::fillAmount, &Image::setFillAmount);
     t.field("fillMethod", &Image::fillMethod);
     t.field("preserveAspect", &Image::preserveAspect);
     t.check(&Image::validate);
@@ -32,25 +33,5 @@ std::string Image::validate() const {
     return "Image on " + gameObject().transform().path() + ": sprite: unknown sprite \"" + n +
            "\" (a .png under assets/, or rounded, circle, ring, arrow, arrow-left, arrow-right, arrow-up, arrow-down)";
 }
-
-MP_REGISTER_COMPONENT(Image)
-
-// A fill written by name (scene file, scenario) is clamped like one written through setFillAmount.
-// Declared after the registration above, so it runs after it.
-static const bool mp_clampedImageFill = [] {
-    auto* info = const_cast<TypeInfo*>(TypeRegistry::global().find("Image"));
-    for (FieldInfo& f : info->fields) {
-        if (f.name != "fillAmount") continue;
-        f.set = [](Component* c, const Value& v) {
-            float x;
-            if (auto* p = std::get_if<float>(&v)) x = *p;
-            else if (auto* i = std::get_if<int>(&v)) x = static_cast<float>(*i);
-            else return false;
-            static_cast<Image*>(c)->setFillAmount(x);
-            return true;
-        };
-    }
-    return true;
-}();
 
 }  // namespace mp

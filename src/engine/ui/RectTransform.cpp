@@ -28,6 +28,4 @@ void RectTransform::bind(TypeBuilder<RectTransform>& t) {
     t.field("sizeDelta", &RectTransform::sizeDelta);
 }
 
-MP_REGISTER_COMPONENT(RectTransform)
-
 }  // namespace mp

@@ -21,6 +21,4 @@ void Selectable::bind(TypeBuilder<Selectable>& t) {
     t.field("disabledColor", &Selectable::disabledColor);
 }
 
-MP_REGISTER_ABSTRACT(Selectable)
-
 }  // namespace mp

@@ -38,6 +38,4 @@ void Text::bind(TypeBuilder<Text>& t) {
     t.field("bold", &Text::bold);
 }
 
-MP_REGISTER_COMPONENT(Text)
-
 }  // namespace mp

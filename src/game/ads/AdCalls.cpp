@@ -67,8 +67,6 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.check(&AdCalls::checkSettings);
 }
 
-MP_REGISTER_COMPONENT(AdCalls)
-
 std::string AdCalls::checkSettings() const {
     AdPosition p;
     if (!adPositionFromName(_bannerPosition1, p))

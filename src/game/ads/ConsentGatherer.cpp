@@ -14,8 +14,6 @@ void ConsentGatherer::bind(TypeBuilder<ConsentGatherer>& t) {
     t.op("closeErrorPopup", &ConsentGatherer::closeErrorPopup);
 }
 
-MP_REGISTER_COMPONENT(ConsentGatherer)
-
 ConsentInformation* ConsentGatherer::consent() {
     auto* ads = engine().service<PrimaryAds>();
     return ads ? &ads->consent() : nullptr;

@@ -15,7 +15,6 @@ void CameraMovement::bind(TypeBuilder<CameraMovement>& t) {
     t.field("sensX", &CameraMovement::sensX);
     t.field("sensY", &CameraMovement::sensY);
 }
-MP_REGISTER_COMPONENT(CameraMovement)
 
 void CameraMovement::update() {
     const Input* in = engine().service<Input>();

@@ -3,6 +3,5 @@
 namespace mp {
 
 void LookAtMe::bind(TypeBuilder<LookAtMe>& t) { t.fieldOfType("gpm", &LookAtMe::gpm, "GamePlayManager"); }
-MP_REGISTER_COMPONENT(LookAtMe)
 
 }  // namespace mp

@@ -12,7 +12,6 @@ void MyLookAt::bind(TypeBuilder<MyLookAt>& t) {
     t.field("target", &MyLookAt::target);
     t.field("distTxt", &MyLookAt::distTxt);
 }
-MP_REGISTER_COMPONENT(MyLookAt)
 
 std::string MyLookAt::label(float d) {
     // lrint follows the default rounding mode, which is to nearest with ties to even.

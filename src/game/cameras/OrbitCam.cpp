@@ -18,7 +18,6 @@ void OrbitCam::bind(TypeBuilder<OrbitCam>& t) {
     t.field("distanceMax", &OrbitCam::distanceMax);
     t.field("smoothTime", &OrbitCam::smoothTime);
 }
-MP_REGISTER_COMPONENT(OrbitCam)
 
 float OrbitCam::ClampAngle(float angle, float min, float max) {
     if (angle < -360.0f) angle += 360.0f;

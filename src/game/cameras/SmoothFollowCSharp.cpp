@@ -25,7 +25,6 @@ void SmoothFollowCSharp::bind(TypeBuilder<SmoothFollowCSharp>& t) {
     t.field("frameMargin", &SmoothFollowCSharp::frameMargin);
     t.field("frameDamping", &SmoothFollowCSharp::frameDamping);
 }
-MP_REGISTER_COMPONENT(SmoothFollowCSharp)
 
 float SmoothFollowCSharp::lerpAngle(float a, float b, float t) {
     float delta = std::fmod(b - a, 360.0f);

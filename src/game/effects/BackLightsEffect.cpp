@@ -13,7 +13,6 @@ void BackLightsEffect::bind(TypeBuilder<BackLightsEffect>& t) {
     t.op("showFirstLight", &BackLightsEffect::showFirstLight);
     t.op("showSecondLight", &BackLightsEffect::showSecondLight);
 }
-MP_REGISTER_COMPONENT(BackLightsEffect)
 
 std::string BackLightsEffect::validate() const {
     std::string problem = FlasherChecks::atLeast(*this, "firstLights", firstLights, 0, "lights");

@@ -6,7 +6,6 @@
 namespace mp {
 
 void BgSoundController::bind(TypeBuilder<BgSoundController>&) {}
-MP_REGISTER_COMPONENT(BgSoundController)
 
 BgSoundController* BgSoundController::Instance() {
     auto c = instance.lock();

@@ -13,7 +13,6 @@ void DirectionArrowAnim::bind(TypeBuilder<DirectionArrowAnim>& t) {
     t.op("two", &DirectionArrowAnim::two);
     t.op("three", &DirectionArrowAnim::three);
 }
-MP_REGISTER_COMPONENT(DirectionArrowAnim)
 
 std::string DirectionArrowAnim::validate() const {
     return FlasherChecks::atLeast(*this, "Arrows", Arrows, 3, "arrows");

@@ -13,7 +13,6 @@ void RobotFeel::bind(TypeBuilder<RobotFeel>& t) {
     t.field("runStep", &RobotFeel::runStep);
     t.field("landingAir", &RobotFeel::landingAir);
 }
-MP_REGISTER_COMPONENT(RobotFeel)
 
 void RobotFeel::start() { anim_ = gameObject().getComponentInChildren<Animator>(true); }
 

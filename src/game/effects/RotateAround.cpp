@@ -8,7 +8,6 @@ void RotateAround::bind(TypeBuilder<RotateAround>& t) {
     t.field("target", &RotateAround::target, true);
     t.field("speedMod", &RotateAround::speedMod);
 }
-MP_REGISTER_COMPONENT(RotateAround)
 
 void RotateAround::start() {
     GameObject* centre = target.get();

@@ -13,7 +13,6 @@ void SirenScript::bind(TypeBuilder<SirenScript>& t) {
     t.op("third", &SirenScript::third);
     t.op("fourth", &SirenScript::fourth);
 }
-MP_REGISTER_COMPONENT(SirenScript)
 
 std::string SirenScript::validate() const { return FlasherChecks::atLeast(*this, "siren", siren, 4, "lamps"); }
 

@@ -33,7 +33,6 @@ void VehicleFeel::bind(TypeBuilder<VehicleFeel>& t) {
     t.field("shake", &VehicleFeel::shake);
     t.field("markWidth", &VehicleFeel::markWidth);
 }
-MP_REGISTER_COMPONENT(VehicleFeel)
 
 AudioSource* VehicleFeel::source(Ref<AudioSource>& ref, const char* name, const char* clip, bool loop, float volume) {
     if (!ref.get()) {

@@ -17,7 +17,6 @@ void DialogScript::bind(TypeBuilder<DialogScript>& t) {
     t.op("scaleDown", &DialogScript::scaleDown);
     t.op("hideDialog", &DialogScript::hideDialog);
 }
-MP_REGISTER_COMPONENT(DialogScript)
 
 const char* DialogScript::objectiveFor(int level) {
     switch (level) {

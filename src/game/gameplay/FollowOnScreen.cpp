@@ -13,7 +13,6 @@ void FollowOnScreen::bind(TypeBuilder<FollowOnScreen>& t) {
     t.field("worldOffset", &FollowOnScreen::worldOffset);
     t.field("lift", &FollowOnScreen::lift);
 }
-MP_REGISTER_COMPONENT(FollowOnScreen)
 
 void FollowOnScreen::start() {
     if (auto* rt = gameObject().getComponent<RectTransform>()) home_ = rt->anchoredPosition;

@@ -95,7 +95,6 @@ void GamePlayManager::bind(TypeBuilder<GamePlayManager>& t) {
     t.op("toggleSiren", &GamePlayManager::toggleSiren);
     t.op("changeControls", &GamePlayManager::changeControls);
 }
-MP_REGISTER_COMPONENT(GamePlayManager)
 
 // --- small helpers --------------------------------------------------------------------------------
 

@@ -6,7 +6,6 @@
 namespace mp {
 
 void HitCountEvent::bind(TypeBuilder<HitCountEvent>& t) { t.field("onChange", &HitCountEvent::onChange); }
-MP_REGISTER_COMPONENT(HitCountEvent)
 
 void HitCountEvent::start() { seen_ = GameConstants::hitCount; }
 

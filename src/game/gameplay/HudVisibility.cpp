@@ -16,7 +16,6 @@ void HudVisibility::bind(TypeBuilder<HudVisibility>& t) {
     t.field("keepShown", &HudVisibility::keepShown);
     t.field("carOnly", &HudVisibility::carOnly);
 }
-MP_REGISTER_COMPONENT(HudVisibility)
 
 namespace {
 bool listed(const std::vector<ObjectRef>& list, const GameObject* go) {

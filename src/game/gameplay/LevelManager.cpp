@@ -49,7 +49,6 @@ void LevelManager::bind(TypeBuilder<LevelManager>& t) {
     t.op("startGame", &LevelManager::startGame);
     t.op("startFade", &LevelManager::startFade);
 }
-MP_REGISTER_COMPONENT(LevelManager)
 
 void LevelManager::awake() {
     if (testMode) {

@@ -12,7 +12,6 @@
 namespace mp {
 
 void LevelTimeText::bind(TypeBuilder<LevelTimeText>& t) { t.field("gpm", &LevelTimeText::gpm, true); }
-MP_REGISTER_COMPONENT(LevelTimeText)
 
 std::string LevelTimeText::label(float seconds) {
     const long s = std::max(0L, std::lround(std::isfinite(seconds) ? seconds : 0.0f));

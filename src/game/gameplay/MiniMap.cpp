@@ -26,7 +26,6 @@ void MiniMap::bind(TypeBuilder<MiniMap>& t) {
     t.field("range", &MiniMap::range);
     t.field("streetStep", &MiniMap::streetStep);
 }
-MP_REGISTER_COMPONENT(MiniMap)
 
 MiniMap::Dot MiniMap::make(const char* name, const glm::vec4& color, float size, const char* sprite) {
     GameObject& go = engine().createObject(name, &gameObject());

@@ -10,7 +10,6 @@ void MyScreenFader::bind(TypeBuilder<MyScreenFader>& t) {
     t.op("startFade", &MyScreenFader::startFade);
     t.op("endFade", &MyScreenFader::endFade);
 }
-MP_REGISTER_COMPONENT(MyScreenFader)
 
 void MyScreenFader::start() { anim = gameObject().getComponent<Animator>(); }
 

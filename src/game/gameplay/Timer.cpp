@@ -15,7 +15,6 @@ void Timer::bind(TypeBuilder<Timer>& t) {
     t.field("text", &Timer::text, true);
     t.op("startTimer", &Timer::startTimer);
 }
-MP_REGISTER_COMPONENT(Timer)
 
 float Timer::limitFor(int level) {
     switch (level) {

@@ -38,7 +38,6 @@ void TransformationFx::bind(TypeBuilder<TransformationFx>& t) {
     t.field("spread", &TransformationFx::spread);
     t.field("lift", &TransformationFx::lift);
 }
-MP_REGISTER_COMPONENT(TransformationFx)
 
 std::vector<TransformationFx::Part> TransformationFx::partsOf(GameObject& root, std::vector<MeshRenderer*>* renderers) {
     std::vector<MeshRenderer*> all;

@@ -12,7 +12,6 @@ void UiPoseView::bind(TypeBuilder<UiPoseView>& t) {
     t.field("scaleSize", &UiPoseView::scaleSize);
     t.field("fadeAlpha", &UiPoseView::fadeAlpha);
 }
-MP_REGISTER_COMPONENT(UiPoseView)
 
 void UiPoseView::capture() {
     if (captured_) return;

@@ -15,7 +15,6 @@ void UserHealth::bind(TypeBuilder<UserHealth>& t) {
     t.field("health5", &UserHealth::health5);
     t.op("changeHealth", &UserHealth::changeHealth);
 }
-MP_REGISTER_COMPONENT(UserHealth)
 
 void UserHealth::changeHealth() {
     ObjectRef* segment = nullptr;

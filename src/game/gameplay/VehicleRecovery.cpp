@@ -23,7 +23,6 @@ void VehicleRecovery::bind(TypeBuilder<VehicleRecovery>& t) {
     t.op("recover", &VehicleRecovery::recover);
     t.check(&VehicleRecovery::validate);
 }
-MP_REGISTER_COMPONENT(VehicleRecovery)
 
 namespace {
 

@@ -24,7 +24,6 @@ void CharacterSelection::bind(TypeBuilder<CharacterSelection>& t) {
     t.op("toLevelSelection", &CharacterSelection::toLevelSelection);
     t.op("toMainMenu", &CharacterSelection::toMainMenu);
 }
-MP_REGISTER_COMPONENT(CharacterSelection)
 
 void CharacterSelection::start() { nextCar(); }
 

@@ -9,7 +9,6 @@ void ControlsHint::bind(TypeBuilder<ControlsHint>& t) {
     t.field("showFor", &ControlsHint::showFor);
     t.op("hideHint", &ControlsHint::hideHint);
 }
-MP_REGISTER_COMPONENT(ControlsHint)
 
 void ControlsHint::start() {
     Store* store = engine().service<Store>();

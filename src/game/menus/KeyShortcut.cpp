@@ -14,7 +14,6 @@ void KeyShortcut::bind(TypeBuilder<KeyShortcut>& t) {
     t.field("buttons", &KeyShortcut::buttons);
     t.check(&KeyShortcut::validate);
 }
-MP_REGISTER_COMPONENT(KeyShortcut)
 
 std::string KeyShortcut::validate() const {
     Key k;

@@ -22,7 +22,6 @@ void LevelSelection::bind(TypeBuilder<LevelSelection>& t) {
     t.op("toVehicleSelection", &LevelSelection::toVehicleSelection);
     t.op("toMainMenu", &LevelSelection::toMainMenu);
 }
-MP_REGISTER_COMPONENT(LevelSelection)
 
 int LevelSelection::unlocked() const { return menu::storedInt(engine(), GameConstants::unlockedLevels, 1); }
 

@@ -16,7 +16,6 @@ void LoadPlayer::bind(TypeBuilder<LoadPlayer>& t) {
     t.op("loadMaterial", &LoadPlayer::loadMaterial);
     t.check(&LoadPlayer::validate);
 }
-MP_REGISTER_COMPONENT(LoadPlayer)
 
 std::string LoadPlayer::validate() const {
     if (isMaterial && materialToRender.empty()) return "LoadPlayer.materialToRender: empty, but isMaterial is set";

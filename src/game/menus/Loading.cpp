@@ -11,7 +11,6 @@ void Loading::bind(TypeBuilder<Loading>& t) {
     t.op("ShowOpenAd", &Loading::ShowOpenAd);
     t.op("ChangeScene", &Loading::ChangeScene);
 }
-MP_REGISTER_COMPONENT(Loading)
 
 void Loading::StartOpenAd() {
     invoke("ShowOpenAd", kOpenAdDelay);

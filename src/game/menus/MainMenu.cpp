@@ -28,7 +28,6 @@ void MainMenu::bind(TypeBuilder<MainMenu>& t) {
     t.op("YesExit", &MainMenu::YesExit);
     t.op("NoResumePlay", &MainMenu::NoResumePlay);
 }
-MP_REGISTER_COMPONENT(MainMenu)
 
 void MainMenu::start() {
     GameConstants::activeScene = 1;

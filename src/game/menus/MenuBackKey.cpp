@@ -10,7 +10,6 @@ namespace mp {
 void MenuBackKey::bind(TypeBuilder<MenuBackKey>& t) {
     t.field("buttons", &MenuBackKey::buttons);
 }
-MP_REGISTER_COMPONENT(MenuBackKey)
 
 bool MenuBackKey::back() {
     for (const Ref<Button>& r : buttons) {

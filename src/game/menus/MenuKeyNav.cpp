@@ -35,7 +35,6 @@ void MenuKeyNav::bind(TypeBuilder<MenuKeyNav>& t) {
     t.field("focusColor", &MenuKeyNav::focusColor);
     t.field("first", &MenuKeyNav::first);
 }
-MP_REGISTER_COMPONENT(MenuKeyNav)
 
 Button* MenuKeyNav::focused() const { return focused_.get(); }
 

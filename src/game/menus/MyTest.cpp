@@ -5,7 +5,6 @@
 namespace mp {
 
 void MyTest::bind(TypeBuilder<MyTest>&) {}
-MP_REGISTER_COMPONENT(MyTest)
 
 void MyTest::onEnable() { engine().log().info("Screen Enabled"); }
 void MyTest::onDisable() { engine().log().info("Screen Disabled"); }

@@ -17,7 +17,6 @@ void PrivacyPolicy::bind(TypeBuilder<PrivacyPolicy>& t) {
     t.op("togglePrivacyPanel", &PrivacyPolicy::togglePrivacyPanel);
     t.op("visitWebsite", &PrivacyPolicy::visitWebsite);
 }
-MP_REGISTER_COMPONENT(PrivacyPolicy)
 
 void PrivacyPolicy::start() {
     if (menu::storedInt(engine(), GameConstants::privacy, 0) == 1) {

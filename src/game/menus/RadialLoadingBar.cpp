@@ -7,6 +7,5 @@ void RadialLoadingBar::bind(TypeBuilder<RadialLoadingBar>& t) {
     t.field("currentAmount", &RadialLoadingBar::currentAmount);
     t.field("speed", &RadialLoadingBar::speed);
 }
-MP_REGISTER_COMPONENT(RadialLoadingBar)
 
 }  // namespace mp

@@ -9,7 +9,6 @@ void SelectVehicle::bind(TypeBuilder<SelectVehicle>& t) {
     t.field("largeCar", &SelectVehicle::largeCar, true);
     t.field("smallCar", &SelectVehicle::smallCar, true);
 }
-MP_REGISTER_COMPONENT(SelectVehicle)
 
 void SelectVehicle::start() {
     const bool large = GameConstants::activeCharacter == 1;

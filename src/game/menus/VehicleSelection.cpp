@@ -17,7 +17,6 @@ void VehicleSelection::bind(TypeBuilder<VehicleSelection>& t) {
     t.op("toLevelSelection", &VehicleSelection::toLevelSelection);
     t.op("toMainMenu", &VehicleSelection::toMainMenu);
 }
-MP_REGISTER_COMPONENT(VehicleSelection)
 
 void VehicleSelection::start() { currentCar = GameConstants::activeCharacter; }
 

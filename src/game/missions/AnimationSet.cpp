@@ -13,7 +13,6 @@ void AnimationSet::bind(TypeBuilder<AnimationSet>& t) {
     t.op("goBack", &AnimationSet::goBack);
     t.op("goBackAgain", &AnimationSet::goBackAgain);
 }
-MP_REGISTER_COMPONENT(AnimationSet)
 
 void AnimationSet::set(const char* parameter, bool value) {
     if (Animator* a = animator.get()) a->setBool(parameter, value);

@@ -26,7 +26,6 @@ std::string decimal(float f) {
 }  // namespace
 
 void ChainBreak::bind(TypeBuilder<ChainBreak>& t) { t.check(&ChainBreak::validate); }
-MP_REGISTER_COMPONENT(ChainBreak)
 
 std::string ChainBreak::validate() const {
     for (auto& c : gameObject().components())

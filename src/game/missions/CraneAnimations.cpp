@@ -97,7 +97,6 @@ void CraneAnimations::bind(TypeBuilder<CraneAnimations>& t) {
     t.op("setToolRotationVal", &C::setToolRotationVal);
     t.op("setScoopRotationVal", &C::setScoopRotationVal);
 }
-MP_REGISTER_COMPONENT(CraneAnimations)
 
 void CraneAnimations::update() {
     if (GameConstants::entryCheck) return;

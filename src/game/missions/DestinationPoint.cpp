@@ -45,7 +45,6 @@ void DestinationPoint::bind(TypeBuilder<DestinationPoint>& t) {
     t.op("Complete", &DestinationPoint::Complete);
     t.op("Fail", &DestinationPoint::Fail);
 }
-MP_REGISTER_COMPONENT(DestinationPoint)
 
 // --- references the scene may have left empty ----------------------------------------------------
 

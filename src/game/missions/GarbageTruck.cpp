@@ -30,7 +30,6 @@ void GarbageTruck::bind(TypeBuilder<GarbageTruck>& t) {
     t.op("Complete", &GarbageTruck::Complete);
     t.op("Fail", &GarbageTruck::Fail);
 }
-MP_REGISTER_COMPONENT(GarbageTruck)
 
 GamePlayManager* GarbageTruck::manager(const char* step) {
     if (GamePlayManager* m = gpm.get()) return m;

@@ -9,7 +9,6 @@ void IKHandling::bind(TypeBuilder<IKHandling>& t) {
     t.field("IKWeight", &IKHandling::IKWeight);
     t.field("IKTarget", &IKHandling::IKTarget, true);
 }
-MP_REGISTER_COMPONENT(IKHandling)
 
 void IKHandling::start() { anim = gameObject().getComponent<Animator>(); }
 

@@ -20,7 +20,6 @@ void Obstacles::bind(TypeBuilder<Obstacles>& t) {
     t.op("LevelFail", &Obstacles::LevelFail);
     t.op("Complete", &Obstacles::Complete);
 }
-MP_REGISTER_COMPONENT(Obstacles)
 
 std::string Obstacles::validate() const {
     Material m;

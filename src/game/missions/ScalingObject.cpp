@@ -20,7 +20,6 @@ void ScalingObject::bind(TypeBuilder<ScalingObject>& t) {
     t.field("speed", &ScalingObject::speed);
     t.op("ChangeSize", &ScalingObject::ChangeSize);
 }
-MP_REGISTER_COMPONENT(ScalingObject)
 
 void ScalingObject::start() {
     baseScale = transform().localScale;

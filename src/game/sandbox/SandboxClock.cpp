@@ -28,6 +28,4 @@ void SandboxClock::bind(TypeBuilder<SandboxClock>& t) {
     t.op("setTimeScale", &SandboxClock::setTimeScale);
 }
 
-MP_REGISTER_COMPONENT(SandboxClock)
-
 }  // namespace mp

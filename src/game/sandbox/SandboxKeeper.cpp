@@ -55,6 +55,4 @@ void SandboxKeeper::bind(TypeBuilder<SandboxKeeper>& t) {
     t.op("togglePanel", &SandboxKeeper::togglePanel);
 }
 
-MP_REGISTER_COMPONENT(SandboxKeeper)
-
 }  // namespace mp

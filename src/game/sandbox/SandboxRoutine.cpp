@@ -30,6 +30,4 @@ void SandboxRoutine::bind(TypeBuilder<SandboxRoutine>& t) {
     t.op("restart", &SandboxRoutine::restart);
 }
 
-MP_REGISTER_COMPONENT(SandboxRoutine)
-
 }  // namespace mp

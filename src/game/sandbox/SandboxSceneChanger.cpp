@@ -26,6 +26,4 @@ void SandboxSceneChanger::bind(TypeBuilder<SandboxSceneChanger>& t) {
     t.op("goTo", &SandboxSceneChanger::goTo);
 }
 
-MP_REGISTER_COMPONENT(SandboxSceneChanger)
-
 }  // namespace mp

@@ -24,6 +24,4 @@ void SandboxTicker::bind(TypeBuilder<SandboxTicker>& t) {
     t.op("resetCount", &SandboxTicker::resetCount);
 }
 
-MP_REGISTER_COMPONENT(SandboxTicker)
-
 }  // namespace mp

@@ -27,6 +27,4 @@ void SandboxVolley::bind(TypeBuilder<SandboxVolley>& t) {
     t.op("hit", &SandboxVolley::hit);
 }
 
-MP_REGISTER_COMPONENT(SandboxVolley)
-
 }  // namespace mp

@@ -17,6 +17,4 @@ void CharacterHooksBinding::awake() { bindCharacterHooks(engine()); }
 
 void CharacterHooksBinding::bind(TypeBuilder<CharacterHooksBinding>&) {}
 
-MP_REGISTER_COMPONENT(CharacterHooksBinding)
-
 }  // namespace mp

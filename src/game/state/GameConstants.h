@@ -13,6 +13,7 @@
 namespace mp {
 
 class Settings;
+class StaticBuilder;
 
 struct GameConstants {
     GameConstants() = delete;
@@ -72,6 +73,9 @@ struct GameConstants {
     // Puts every field back to its initial value and allows initialize again. Tests only: the game
     // itself never resets the record as a whole.
     static void resetForTests();
+
+    // The fields reachable by name, for the type registry.
+    static void bind(StaticBuilder& b);
 };
 
 }  // namespace mp

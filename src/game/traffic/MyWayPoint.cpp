@@ -20,7 +20,6 @@ void MyWayPoint::bind(TypeBuilder<MyWayPoint>& t) {
     t.field("reverse", &MyWayPoint::reverse);
     t.op("Move", &MyWayPoint::Move);
 }
-MP_REGISTER_COMPONENT(MyWayPoint)
 
 int MyWayPoint::pointCount() const { return path ? path->transform().childCount() : 0; }
 

@@ -6,7 +6,6 @@
 namespace mp {
 
 void StraightTraffic::bind(TypeBuilder<StraightTraffic>&) {}
-MP_REGISTER_COMPONENT(StraightTraffic)
 
 void StraightTraffic::update() {
     const glm::vec3 e = transform().localEulerAngles();

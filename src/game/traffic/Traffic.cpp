@@ -30,7 +30,6 @@ void Traffic::bind(TypeBuilder<Traffic>& t) {
     t.field("isStopped", &Traffic::isStopped);
     t.op("resumeMove", &Traffic::resumeMove);
 }
-MP_REGISTER_COMPONENT(Traffic)
 
 std::string Traffic::validate() const {
     const std::string where = "Traffic on " + gameObject().transform().path();

@@ -114,6 +114,4 @@ void CharacterMotor::bind(TypeBuilder<CharacterMotor>& t) {
     t.field("rootMotion", &CharacterMotor::rootMotion);
 }
 
-MP_REGISTER_COMPONENT(CharacterMotor)
-
 }  // namespace mp

@@ -144,6 +144,4 @@ void EnemyAI::bind(TypeBuilder<EnemyAI>& t) {
     t.op("die", &EnemyAI::die);
 }
 
-MP_REGISTER_COMPONENT(EnemyAI)
-
 }  // namespace mp

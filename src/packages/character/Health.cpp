@@ -44,6 +44,4 @@ void Health::bind(TypeBuilder<Health>& t) {
     t.op("kill", &Health::kill);
 }
 
-MP_REGISTER_COMPONENT(Health)
-
 }  // namespace mp

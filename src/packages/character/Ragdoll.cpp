@@ -70,6 +70,4 @@ void Ragdoll::bind(TypeBuilder<Ragdoll>& t) {
     t.op("activate", static_cast<void (Ragdoll::*)()>(&Ragdoll::activate));
 }
 
-MP_REGISTER_COMPONENT(Ragdoll)
-
 }  // namespace mp

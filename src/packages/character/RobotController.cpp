@@ -195,6 +195,4 @@ void RobotController::bind(TypeBuilder<RobotController>& t) {
     t.op("die", &RobotController::die);
 }
 
-MP_REGISTER_COMPONENT(RobotController)
-
 }  // namespace mp

@@ -32,6 +32,4 @@ void ConstantMotion::bind(TypeBuilder<ConstantMotion>& t) {
     t.op("disable", &ConstantMotion::disable);
 }
 
-MP_REGISTER_COMPONENT(ConstantMotion)
-
 }  // namespace mp

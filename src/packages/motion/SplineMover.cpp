@@ -180,6 +180,4 @@ void SplineMover::bind(TypeBuilder<SplineMover>& t) {
     t.op("resume", &SplineMover::resume);
 }
 
-MP_REGISTER_COMPONENT(SplineMover)
-
 }  // namespace mp

@@ -58,7 +58,6 @@ void CarController::bind(TypeBuilder<CarController>& t) {
     t.field("handbrake", &CarController::handbrake);
     t.field("currentSpeed", &CarController::currentSpeed);
 }
-MP_REGISTER_COMPONENT(CarController)
 
 void CarController::setInput(float t, float s, float b, bool h) {
     throttle = clampf(t, -1.0f, 1.0f);

@@ -3,10 +3,15 @@
 // Reached by name as CarSettings.steeringWheel (scenes, scenarios, the gameplay manager's toggle).
 namespace mp {
 
+class StaticBuilder;
+
 struct CarSettings {
     // On: the on-screen steering wheel steers; off: the left and right buttons do. Starts on, so the
     // first toggle of the steering mode switches the wheel off.
     static inline bool steeringWheel = true;
+
+    // The fields reachable by name, for the type registry.
+    static void bind(StaticBuilder& b);
 };
 
 }  // namespace mp

@@ -29,7 +29,6 @@ void CarUserControl::bind(TypeBuilder<CarUserControl>& t) {
     t.op("setSteeringWheel", &CarUserControl::setSteeringWheel);
     t.op("toggleSteeringWheel", &CarUserControl::toggleSteeringWheel);
 }
-MP_REGISTER_COMPONENT(CarUserControl)
 
 void CarUserControl::setSteeringWheel(bool on) { CarSettings::steeringWheel = on; }
 

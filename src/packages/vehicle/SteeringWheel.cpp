@@ -16,7 +16,6 @@ void SteeringWheel::bind(TypeBuilder<SteeringWheel>& t) {
     t.field("maxAngle", &SteeringWheel::maxAngle);
     t.field("returnSpeed", &SteeringWheel::returnSpeed);
 }
-MP_REGISTER_COMPONENT(SteeringWheel)
 
 float SteeringWheel::pointerAngle() const {
     const Input* input = engine().service<Input>();

@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/EngineFixture.h"
+#include "engine/anim/AnimTypes.h"
 
 using namespace mp;
 
@@ -34,7 +35,7 @@ struct Anim : test::EngineFixture, ::testing::Test {
     GameObject& body = engine.createObject("Body", &robot);
     GameObject& head = engine.createObject("Head", &body);
     Animator* anim = nullptr;
-    Anim() {
+    Anim() : EngineFixture(test::typesOf<registerAnimTypes>()) {
         anim = &robot.addComponent<Animator>();
         anim->parameters = {"boa", "wave"};
         anim->loadClip(kRobotClip);
@@ -191,7 +192,7 @@ struct Arm : test::EngineFixture, ::testing::Test {
     GameObject& hand = engine.createObject("Hand", &lower);
     Animator& anim = person.addComponent<Animator>();
     HandTarget& ik = person.addComponent<HandTarget>();
-    Arm() {
+    Arm() : EngineFixture(test::typesOf<registerAnimTypes>()) {
         upper.transform().localPosition = {0.2f, 1.5f, 0};
         upper.transform().setLocalEulerAngles({-10, 0, 0});
         lower.transform().localPosition = {0, -0.3f, 0};

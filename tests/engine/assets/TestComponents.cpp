@@ -33,11 +33,6 @@ void TestHolder::bind(TypeBuilder<TestHolder>& t) {
 
 void TestNeedy::bind(TypeBuilder<TestNeedy>& t) { t.field("must", &TestNeedy::must, true); }
 
-MP_REGISTER_COMPONENT(TestProbe)
-MP_REGISTER_COMPONENT(TestSpecialProbe)
-MP_REGISTER_COMPONENT(TestHolder)
-MP_REGISTER_COMPONENT(TestNeedy)
-
 std::string TestSized::validate() const {
     const std::string where = "TestSized on " + gameObject().transform().path();
     if (size <= 0.0f) return where + ": size must be above 0";
@@ -48,7 +43,14 @@ void TestSized::bind(TypeBuilder<TestSized>& t) {
     t.field("size", &TestSized::size);
     t.check(&TestSized::validate);
 }
-MP_REGISTER_COMPONENT(TestSized)
-MP_REGISTER_ABSTRACT(TestAbstract)
+
+void registerTestComponents(TypeRegistry& types) {
+    types.abstractType<TestAbstract>("TestAbstract");
+    types.component<TestProbe>("TestProbe");
+    types.component<TestSpecialProbe>("TestSpecialProbe");  // after its base
+    types.component<TestHolder>("TestHolder");
+    types.component<TestNeedy>("TestNeedy");
+    types.component<TestSized>("TestSized");
+}
 
 }  // namespace mp::test

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "support/TestTypes.h"
 
 namespace mp::test {
 
@@ -77,5 +78,9 @@ public:
     virtual void pure() = 0;
     static void bind(TypeBuilder<TestAbstract>&) {}
 };
+
+// This program's registry: only these types (it links the engine's core and assets alone).
+void registerTestComponents(TypeRegistry& types);
+inline const TypeRegistry& testTypes() { return typesOf<registerTestComponents>(); }
 
 }  // namespace mp::test

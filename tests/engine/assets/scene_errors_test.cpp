@@ -68,14 +68,14 @@ const Case kCases[] = {
 TEST(SceneErrors, EachBrokenFileNamesFilePathAndField) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file);
-        auto lines = validateFile(kBroken + "/" + c.file);
+        auto lines = validateFile(testTypes(), kBroken + "/" + c.file);
         EXPECT_TRUE(anyHas(lines, c.message)) << "wanted: " << c.message << "\ngot:" << joined(lines);
 
         // A load of the same scene is refused with the same message, and nothing is created.
         std::string stem = c.file;
         if (stem.rfind("scenes/", 0) != 0) continue;
         stem = stem.substr(7, stem.size() - 12);
-        AssetSceneSource source(kBroken);
+        AssetSceneSource source(testTypes(), kBroken);
         std::string error;
         EXPECT_EQ(source.prepare(stem, error), nullptr);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
@@ -83,7 +83,7 @@ TEST(SceneErrors, EachBrokenFileNamesFilePathAndField) {
 }
 
 TEST(SceneErrors, EveryProblemIsReportedNotJustTheFirst) {
-    auto lines = validateFile(kBroken + "/scenes/Many.json");
+    auto lines = validateFile(testTypes(), kBroken + "/scenes/Many.json");
     EXPECT_EQ(lines.size(), 5u) << joined(lines);
     for (const char* part : {"/A: TestHolder.nope: unknown field", "/B: unknown component type \"Nope\"",
                              "/A: TestHolder.b: expected true or false, got 0",
@@ -91,7 +91,7 @@ TEST(SceneErrors, EveryProblemIsReportedNotJustTheFirst) {
                              "/A: TestHolder.obj: path \"/Z\" does not exist"})
         EXPECT_TRUE(anyHas(lines, part)) << part << joined(lines);
 
-    AssetSceneSource source(kBroken);
+    AssetSceneSource source(testTypes(), kBroken);
     std::string error;
     EXPECT_EQ(source.prepare("Many", error), nullptr);
     EXPECT_EQ(source.lastErrors().size(), 5u);
@@ -99,14 +99,14 @@ TEST(SceneErrors, EveryProblemIsReportedNotJustTheFirst) {
 }
 
 TEST(SceneErrors, FolderCheckReportsEachProblemOnceAndSkipsOtherJson) {
-    auto lines = validateFolder(kBroken);
+    auto lines = validateFolder(testTypes(), kBroken);
     size_t cycles = 0;
     for (auto& l : lines) cycles += l.find("prefab cycle") != std::string::npos;
     EXPECT_EQ(cycles, 1u) << joined(lines);  // two prefab files and a scene meet the same cycle
     for (const Case& c : kCases) EXPECT_TRUE(anyHas(lines, c.message)) << c.message;
 
-    EXPECT_TRUE(validateFolder(MP_SOURCE_DIR "/tests/engine/assets/fixtures/good").empty());
-    EXPECT_FALSE(validateFolder(kBroken + "/nowhere").empty());
+    EXPECT_TRUE(validateFolder(testTypes(), MP_SOURCE_DIR "/tests/engine/assets/fixtures/good").empty());
+    EXPECT_FALSE(validateFolder(testTypes(), kBroken + "/nowhere").empty());
 }
 
 }  // namespace

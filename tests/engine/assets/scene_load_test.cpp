@@ -16,7 +16,7 @@ class SceneLoad : public ::testing::Test {
 protected:
     SceneLoad() {
         engine.log().setEcho(false);
-        engine.setSceneSource(std::make_shared<AssetSceneSource>(kFixtures + "/good"));
+        engine.setSceneSource(std::make_shared<AssetSceneSource>(testTypes(), kFixtures + "/good"));
     }
     GameObject& at(const std::string& path) {
         GameObject* go = engine.findByPath(path);
@@ -30,7 +30,7 @@ protected:
         if (!c) throw std::runtime_error("no component on " + path);
         return *c;
     }
-    Engine engine;
+    Engine engine{testTypes()};
 };
 
 TEST_F(SceneLoad, RoundTripSetsEveryKindOfValueBeforeAwake) {
@@ -140,7 +140,7 @@ TEST_F(SceneLoad, PrefabInstancesTakeOverridesAndKeepTheirOwnRelativeReferences)
 TEST_F(SceneLoad, BrokenSceneDoesNotStartAndTheCurrentOneGoesOn) {
     ASSERT_TRUE(engine.loadSceneNow("RoundTrip"));
     GameObject* holder = &at("/Holder");
-    engine.setSceneSource(std::make_shared<AssetSceneSource>(kFixtures + "/broken"));
+    engine.setSceneSource(std::make_shared<AssetSceneSource>(testTypes(), kFixtures + "/broken"));
 
     size_t before = engine.log().size();
     EXPECT_FALSE(engine.loadSceneNow("Many"));
@@ -193,7 +193,7 @@ TEST_F(SceneLoad, PrefabsSpawnAtRunTime) {
     EXPECT_EQ(instantiatePrefab(engine, "../scenes/RoundTrip", nullptr, error), nullptr);
     EXPECT_EQ(engine.roots().size(), roots);
 
-    Engine bare;
+    Engine bare(testTypes());
     bare.log().setEcho(false);
     EXPECT_EQ(instantiatePrefab(bare, "Car", nullptr, error), nullptr);
     EXPECT_FALSE(error.empty());

@@ -14,12 +14,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/EngineFixture.h"
+#include "engine/audio/AudioTypes.h"
 
 using namespace mp;
 
 namespace {
 
 struct AudioTest : mp::test::EngineFixture, ::testing::Test {
+    AudioTest() : EngineFixture(mp::test::typesOf<mp::registerAudioTypes>()) {}
     AudioSystem& audio = engine.emplaceService<AudioSystem>();
     GameObject& go = engine.createObject("Speaker");
 };

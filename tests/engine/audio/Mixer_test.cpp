@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/EngineFixture.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/store/Store.h"
 
 using namespace mp;
@@ -134,7 +135,7 @@ TEST(AudioMixer, BusVolumesAndPitch) {
 
 // Synthesis is cheap enough for start-up and waits for a device: a headless game never pays it.
 TEST(AudioClips, NotSynthesisedWithoutADeviceAndKnownByName) {
-    mp::test::EngineFixture fx;
+    mp::test::EngineFixture fx{mp::test::typesOf<mp::registerAudioTypes>()};
     AudioSystem& audio = fx.engine.emplaceService<AudioSystem>();
     GameObject& go = fx.engine.createObject("Speaker");
     auto& src = go.addComponent<AudioSource>();
@@ -148,7 +149,7 @@ TEST(AudioClips, NotSynthesisedWithoutADeviceAndKnownByName) {
 }
 
 TEST(AudioSystem, VolumesComeFromTheStore) {
-    mp::test::EngineFixture fx;
+    mp::test::EngineFixture fx{mp::test::typesOf<mp::registerAudioTypes>()};
     Store& store = fx.engine.emplaceService<Store>(fx.engine.log());
     AudioSystem& audio = fx.engine.emplaceService<AudioSystem>();
     fx.frames(1);

@@ -4,7 +4,9 @@
 #include <map>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
+#include "support/TestTypes.h"
 
 namespace mp::test {
 
@@ -30,7 +32,9 @@ public:
 struct EngineFixture {
     Engine engine;
     static constexpr float kFrame = 1.0f / 60.0f;
-    EngineFixture() { engine.log().setEcho(false); }
+    // The game's types; a program that does not link the whole game names its own (TestTypes.h).
+    EngineFixture() : EngineFixture(gameTypes()) {}
+    explicit EngineFixture(const ComponentTypes& types) : engine(types) { engine.log().setEcho(false); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(kFrame);
     }

@@ -33,7 +33,7 @@ public:
         t.op("count", &Thrower::count);
     }
 };
-MP_REGISTER_COMPONENT(Thrower)
+void guardTypes(TypeRegistry& t) { t.component<Thrower>("Thrower"); }
 
 struct Path {
     const char* name;
@@ -79,7 +79,7 @@ TEST(Guard, NothingThrownLeavesAFrame) {
     for (const Path& p : kPaths) {
         for (int kind : {0, 1, 2}) {
             SCOPED_TRACE(std::string(p.name) + ", kind " + std::to_string(kind));
-            EngineFixture f;
+            EngineFixture f{test::typesOf<guardTypes>()};
             auto& t = f.engine.createObject("T").addComponent<Thrower>();
             t.kind = kind;
             f.frames(1);

@@ -39,7 +39,7 @@ public:
         t.op("ping", &Tracer::ping);
     }
 };
-MP_REGISTER_COMPONENT(Tracer)
+void lifecycleTypes(TypeRegistry& t);  // Tracer and Wrecker
 
 class TraceService : public Service {
 public:
@@ -52,7 +52,7 @@ public:
 
 struct Lifecycle : EngineFixture, ::testing::Test {
     std::vector<std::string> log;
-    Lifecycle() { gTrace = &log; }
+    Lifecycle() : EngineFixture(test::typesOf<lifecycleTypes>()) { gTrace = &log; }
     ~Lifecycle() override { gTrace = nullptr; }
 };
 
@@ -134,12 +134,15 @@ public:
     }
     static void bind(TypeBuilder<Wrecker>&) {}
 };
-MP_REGISTER_COMPONENT(Wrecker)
+void lifecycleTypes(TypeRegistry& t) {
+    t.component<Tracer>("Tracer");
+    t.component<Wrecker>("Wrecker");
+}
 
 TEST_F(Lifecycle, CallbacksMayDestroyOrDeactivateAnything) {
     for (bool destroy : {true, false}) {
         for (bool self : {true, false}) {
-            Engine e;
+            Engine e(test::typesOf<lifecycleTypes>());
             e.log().setEcho(false);
             auto& a = e.createObject("A");
             auto& w = a.addComponent<Wrecker>();

@@ -16,11 +16,11 @@ public:
     void bump() { ++value; }
     static void bind(TypeBuilder<Keeper>& t) { t.op("bump", &Keeper::bump); }
 };
-MP_REGISTER_COMPONENT(Keeper)
+void sceneTypes(TypeRegistry& t) { t.component<Keeper>("Keeper"); }
 
 struct SceneTest : EngineFixture, ::testing::Test {
     std::shared_ptr<LambdaSceneSource> source = std::make_shared<LambdaSceneSource>();
-    SceneTest() {
+    SceneTest() : EngineFixture(test::typesOf<sceneTypes>()) {
         source->scenes["One"] = [](Engine& e) {
             e.createObject("Stage").addComponent<Keeper>();
             auto& s = e.createObject("Survivor");

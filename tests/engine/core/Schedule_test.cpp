@@ -39,9 +39,10 @@ public:
         t.field("pings", &Counter::pings);
     }
 };
-MP_REGISTER_COMPONENT(Counter)
+void scheduleTypes(TypeRegistry& t);  // Counter and Numbered, below
 
 struct ScheduleTest : EngineFixture, ::testing::Test {
+    ScheduleTest() : EngineFixture(test::typesOf<scheduleTypes>()) {}
     GameObject& go = engine.createObject("C");
     Counter& c = go.addComponent<Counter>();
 };
@@ -64,7 +65,7 @@ TEST_F(ScheduleTest, RunsOnDeactivatedObjectLapsesOnDestroyed) {
         int pings;
     };
     for (Case k : {Case{"deactivated", false, 1}, Case{"destroyed", true, 0}}) {
-        Engine e;
+        Engine e(test::typesOf<scheduleTypes>());
         e.log().setEcho(false);
         auto& o = e.createObject("O");
         auto& cc = o.addComponent<Counter>();
@@ -93,7 +94,10 @@ public:
     void run() { gRunOrder->push_back(id); }
     static void bind(TypeBuilder<Numbered>& t) { t.op("run", &Numbered::run); }
 };
-MP_REGISTER_COMPONENT(Numbered)
+void scheduleTypes(TypeRegistry& t) {
+    t.component<Counter>("Counter");
+    t.component<Numbered>("Numbered");
+}
 
 TEST_F(ScheduleTest, ManyOperationsRunInDueOrderAndTiesInScheduleOrder) {
     std::vector<int> order;

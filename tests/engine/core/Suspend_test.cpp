@@ -15,7 +15,7 @@ struct Counter : Component {
 }  // namespace
 
 TEST(Suspend, NoGameTimePassesWhileSuspendedButUpdateAndRealTimeGoOn) {
-    EngineFixture f;
+    EngineFixture f{typesOf<noTypes>()};
     auto& c = f.engine.createObject("C").addComponent<Counter>();
     f.frames(1);
     f.engine.time().suspended = true;

@@ -11,6 +11,7 @@ using namespace mp;
 namespace {
 
 struct InputTest : mp::test::EngineFixture, ::testing::Test {
+    InputTest() : EngineFixture(mp::test::typesOf<mp::test::noTypes>()) {}
     Input& in = engine.emplaceService<Input>();
 };
 
@@ -148,6 +149,7 @@ TEST(KeyNames, ScenarioNamesAndUnknownOnes) {
 
 namespace {
 struct SuspendedInput : mp::test::EngineFixture, ::testing::Test {
+    SuspendedInput() : EngineFixture(mp::test::typesOf<mp::test::noTypes>()) {}
     Input& in = engine.emplaceService<Input>();
 };
 }  // namespace

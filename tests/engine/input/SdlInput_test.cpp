@@ -28,6 +28,7 @@ SDL_Event mouseButton(Uint8 button, bool down, int x, int y) {
 }
 
 struct SdlInputTest : mp::test::EngineFixture, ::testing::Test {
+    SdlInputTest() : EngineFixture(mp::test::typesOf<mp::test::noTypes>()) {}
     Input& in = engine.emplaceService<Input>();
     SdlInput pump{in};
 };

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -42,6 +43,8 @@ public:
 };
 
 struct PhysicsFixture : EngineFixture {
+    // The physics library's types; a test of the game above it gives the game's.
+    explicit PhysicsFixture(const ComponentTypes& types = typesOf<registerPhysicsTypes>()) : EngineFixture(types) {}
     PhysicsWorld& world = engine.emplaceService<PhysicsWorld>();
 
     // One fixed step per frame: frames of exactly the fixed step.

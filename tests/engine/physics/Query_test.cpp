@@ -153,7 +153,7 @@ TEST_F(Queries, ASizeZeroedAtRunTimeTakesTheColliderOut) {
 }
 
 TEST(PhysicsWithoutWorld, ComponentsSayWhatIsMissing) {
-    mp::test::EngineFixture f;
+    mp::test::EngineFixture f{mp::test::typesOf<mp::registerPhysicsTypes>()};
     auto& go = f.engine.createObject("Lonely");
     go.addComponent<Rigidbody>();
     go.addComponent<BoxCollider>();

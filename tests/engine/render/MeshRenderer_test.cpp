@@ -4,6 +4,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTypes.h"
+#include "support/TestTypes.h"
 
 namespace mp {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 Material col(float r, float g, float b) { return Material::fromColor({r, g, b, 1}); }
 
 struct MeshRendererTest : ::testing::Test {
-    Engine engine;
+    Engine engine{test::typesOf<registerRenderTypes>()};
     MeshRenderer* r = nullptr;
     void SetUp() override {
         engine.log().setEcho(false);
@@ -44,7 +46,7 @@ TEST_F(MeshRendererTest, SwapRestoreAndSingleSlotReplacement) {
 }
 
 TEST_F(MeshRendererTest, MaterialsReachedByNameAsTextAndBadTextIsLoggedWithThePath) {
-    const TypeInfo* type = TypeRegistry::global().find("MeshRenderer");
+    const TypeInfo* type = TypeRegistry::of(engine).find("MeshRenderer");
     ASSERT_NE(type, nullptr);
     const FieldInfo* f = type->field("materials");
     ASSERT_NE(f, nullptr);
@@ -72,7 +74,7 @@ TEST_F(MeshRendererTest, UnknownMeshNameIsReportedWhenTheComponentWakes) {
 }
 
 TEST(CameraTest, ProjectsWorldPointsToWindowPixels) {
-    Engine engine;
+    Engine engine(test::typesOf<registerRenderTypes>());
     auto& go = engine.createObject("Cam");
     Camera& cam = go.addComponent<Camera>();
     glm::vec3 centre = cam.worldToScreenPoint({0, 0, 10}, 1280, 720);

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
+#include "support/TestTypes.h"
 
 namespace mp::test {
 
@@ -42,7 +44,7 @@ public:
 // An engine whose renderer draws into an offscreen context.
 struct RenderFixture : ::testing::Test {
     OffscreenGl gl;
-    Engine engine;
+    Engine engine{test::typesOf<registerRenderTypes>()};
     Renderer* renderer = nullptr;
 
     void SetUp() override {

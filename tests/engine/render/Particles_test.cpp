@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/ParticleEffects.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/ParticleSystem.h"
@@ -49,7 +50,7 @@ TEST(ParticleSystem, APoolThatNeverGrowsAndParticlesThatDie) {
 }
 
 TEST(ParticleSystem, HeadlessRunsEmitNothing) {
-    test::EngineFixture fx;
+    test::EngineFixture fx{test::typesOf<registerRenderTypes>()};
     ParticleSystem& ps = fx.engine.emplaceService<ParticleSystem>();
     EXPECT_FALSE(ps.active(fx.engine));
     GameObject& go = fx.engine.createObject("Wreck");

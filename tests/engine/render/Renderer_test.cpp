@@ -205,7 +205,7 @@ TEST_F(RenderFixture, RendererListsFollowEnableDisableAndDestroy) {
     EXPECT_EQ(renderer->listedShadows(), 0u);
 
     // A second engine whose renderer comes after its scene.
-    Engine late;
+    Engine late(test::typesOf<registerRenderTypes>());
     late.log().setEcho(false);
     street(late);
     auto& r2 = late.emplaceService<Renderer>(late.log(), gl.window, gl.context);

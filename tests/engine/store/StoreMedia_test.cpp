@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "support/FaultyVfs.h"
+#include "support/TestTypes.h"
 
 namespace mp {
 namespace {
@@ -49,7 +50,7 @@ TEST(StoreMedia, BadMediaKeepProgressReadableAndSaveItOnceTheyRecover) {
         const std::string path = dir.file("store.db");
         saveProgress(path, 5);
 
-        Engine engine;
+        Engine engine(test::typesOf<test::noTypes>());
         Log& log = engine.log();
         log.setEcho(false);
         {

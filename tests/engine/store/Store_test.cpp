@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/TestTypes.h"
 
 namespace mp {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(StoreTest, ValuesReachTheFileOnlyWhenFlushed) {
 }
 
 TEST_F(StoreTest, EngineQuitFlushesUnflushedWrites) {
-    Engine engine;
+    Engine engine(test::typesOf<test::noTypes>());
     engine.log().setEcho(false);
     Store& store = engine.emplaceService<Store>(engine.log());
     ASSERT_EQ(engine.service<Store>(), &store);

@@ -71,7 +71,7 @@ TEST(RectTransform, InactiveBranchesNeitherDrawNorLayOut) {
 TEST(ImageFill, StaysBetweenZeroAndOneHoweverItIsWritten) {
     UiFixture f;
     auto& img = f.element(f.canvas, "Ring", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80}).addComponent<Image>();
-    const FieldInfo* field = TypeRegistry::global().find("Image")->field("fillAmount");
+    const FieldInfo* field = TypeRegistry::of(f.engine).find("Image")->field("fillAmount");
     ASSERT_NE(field, nullptr);
     const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {1.0f, 1.0f}};
     for (auto [in, out] : cases) {

@@ -9,8 +9,6 @@ using namespace mp;
 using mp::test::Clicker;
 using mp::test::UiFixture;
 
-MP_REGISTER_COMPONENT(Clicker)
-
 namespace {
 
 struct TapCase {

@@ -5,6 +5,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoldButton.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UiTypes.h"
 
 namespace mp::test {
 
@@ -28,6 +30,13 @@ public:
     }
 };
 
+// The libraries this program links, then the test's own.
+inline void uiTestTypes(TypeRegistry& t) {
+    registerRenderTypes(t);
+    registerUiTypes(t);
+    t.component<Clicker>("Clicker");
+}
+
 struct UiFixture : EngineFixture {
     Input& input = engine.emplaceService<Input>();
     UISystem& ui = engine.emplaceService<UISystem>();
@@ -35,7 +44,7 @@ struct UiFixture : EngineFixture {
     Clicker& clicker = target.addComponent<Clicker>();
     GameObject& canvas = engine.createObject("Canvas");
 
-    UiFixture() { canvas.addComponent<Canvas>(); }
+    UiFixture() : EngineFixture(typesOf<uiTestTypes>()) { canvas.addComponent<Canvas>(); }
 
     GameObject& element(GameObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
                         glm::vec2 pos, glm::vec2 size) {
@@ -60,7 +69,7 @@ struct UiFixture : EngineFixture {
         auto& b = go.addComponent<Button>();
         ActionBinding a;
         a.target = ComponentRefBase(&clicker);
-        const TypeInfo* t = TypeRegistry::global().find("Clicker");
+        const TypeInfo* t = TypeRegistry::of(engine).find("Clicker");
         a.op = t->op(pickArg ? "pick" : "hit");
         if (pickArg) a.arg = pickArg;
         a.label = std::string("Clicker.") + a.op->name;

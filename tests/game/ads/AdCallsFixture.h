@@ -23,13 +23,15 @@ public:
     }
 };
 
+void registerLoadingProbe(TypeRegistry& types);  // the game's types, then LoadingProbe
+
 struct AdCallsFixture : AdsFixture {
     AdCalls* ads = nullptr;
     // Set before the scene loads: the manager's settings as the scene would give them.
     std::function<void(AdCalls&)> configure;
     std::shared_ptr<LambdaSceneSource> scenes = std::make_shared<LambdaSceneSource>();
 
-    AdCallsFixture() {
+    AdCallsFixture() : AdsFixture(kSettings, typesOf<registerLoadingProbe>()) {
         LoadingProbe::openAd = LoadingProbe::withoutOpenAd = 0;
         AdCalls::loadingTypeName = "LoadingProbe";
         scenes->scenes["Start"] = [this](Engine& e) {

@@ -1,11 +1,13 @@
 #include "game/ads/AdCallsFixture.h"
 
+#include "app/GameTypes.h"
+
 namespace mp::test {
 int LoadingProbe::openAd = 0;
 int LoadingProbe::withoutOpenAd = 0;
-}  // namespace mp::test
 
-namespace mp {
-using test::LoadingProbe;
-MP_REGISTER_COMPONENT(LoadingProbe)
-}  // namespace mp
+void registerLoadingProbe(TypeRegistry& types) {
+    registerGameTypes(types);
+    types.component<LoadingProbe>("LoadingProbe");
+}
+}  // namespace mp::test

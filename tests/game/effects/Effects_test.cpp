@@ -143,7 +143,7 @@ TEST(Flashers, ASceneWithTooFewLampsIsRefusedNamingTheFileObjectAndField) {
     std::ofstream(file) << R"({"objects": [{"name": "Car", "children": [
         {"name": "Siren", "components": [{"type": "SirenScript", "siren": ["/Car/A", "/Car/B", "/Car/C"]}]},
         {"name": "A"}, {"name": "B"}, {"name": "C"}]}]})";
-    const std::vector<std::string> problems = validateFile(file.string());
+    const std::vector<std::string> problems = validateFile(gameTypes(), file.string());
     fs::remove_all(dir.parent_path());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("Lamps.json"), std::string::npos) << problems[0];

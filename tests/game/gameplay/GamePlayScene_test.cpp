@@ -45,7 +45,7 @@ nlohmann::json* find(nlohmann::json& node, const std::string& name) {
 TEST(GamePlayScene, EveryButtonReachesItsOperation) {
     test::EngineFixture f;
     GameConstants::resetForTests();
-    f.engine.setSceneSource(std::make_shared<AssetSceneSource>(kAssets));
+    f.engine.setSceneSource(std::make_shared<AssetSceneSource>(gameTypes(), kAssets));
     ASSERT_TRUE(f.engine.loadSceneNow("GamePlay")) << (f.engine.log().size() ? f.engine.log().lines().back().text : "");
     struct Case {
         const char* path;
@@ -98,7 +98,7 @@ TEST(GamePlayScene, AMissingManagerReferenceIsRefusedByName) {
         for (auto& c : (*manager)["components"])
             if (c["type"] == "GamePlayManager") c.erase(field);
         std::ofstream(dir / "scenes" / "Broken.json") << scene.dump(1);
-        AssetSceneSource source(dir.string());
+        AssetSceneSource source(gameTypes(), dir.string());
         std::string error;
         EXPECT_EQ(source.prepare("Broken", error), nullptr);
         EXPECT_NE(error.find("/GamePlay/Manager: GamePlayManager." + std::string(field) + ": required reference"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/store/Settings.h"
@@ -77,7 +78,7 @@ TEST_F(GameConstantsTest, MissingLinksAreLoggedAndLeftEmpty) {
 }
 
 TEST_F(GameConstantsTest, ReachableByNameAsAStaticRecord) {
-    const TypeInfo* info = TypeRegistry::global().find("GameConstants");
+    const TypeInfo* info = gameTypes().find("GameConstants");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isStatic);
     EXPECT_FALSE(info->create);

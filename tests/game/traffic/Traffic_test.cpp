@@ -23,6 +23,7 @@ struct Car {
 };
 
 struct Street : test::PhysicsFixture {
+    Street() : PhysicsFixture(gameTypes()) {}
     GameObject& player = [this]() -> GameObject& {
         GameObject& p = box("Player", {50, 0.9f, 0}, {2, 1, 2});
         p.tag = "Player";

@@ -7,6 +7,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/EngineFixture.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "packages/character/CharacterTypes.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -23,6 +26,13 @@ using namespace mp;
 
 namespace {
 
+// The libraries this program links, in layer order.
+void characterTestTypes(TypeRegistry& t) {
+    registerPhysicsTypes(t);
+    registerAnimTypes(t);
+    registerCharacterTypes(t);
+}
+
 struct World : test::EngineFixture {
     Input& input = engine.emplaceService<Input>();
     PhysicsWorld& physics = engine.emplaceService<PhysicsWorld>();
@@ -32,7 +42,7 @@ struct World : test::EngineFixture {
     int enemyDeadCount = 0;
     bool pauseCheck = false;
 
-    World() {
+    World() : EngineFixture(test::typesOf<characterTestTypes>()) {
         hooks.onPlayerDeath = [this] { levelFail = true; };
         hooks.onEnemyCounted = [this] { ++enemyDeadCount; };
         hooks.isPaused = [this] { return pauseCheck; };
@@ -275,7 +285,7 @@ TEST_F(Characters, RobotPunchesAndShoots) {
 }
 
 TEST_F(Characters, NoHooksServiceIsHarmless) {
-    test::EngineFixture f;
+    test::EngineFixture f{test::typesOf<characterTestTypes>()};
     f.engine.emplaceService<PhysicsWorld>();
     auto& go = f.engine.createObject("Lonely");
     auto& e = go.addComponent<EnemyAI>();

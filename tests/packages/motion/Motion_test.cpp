@@ -6,6 +6,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/EngineFixture.h"
+#include "packages/motion/MotionTypes.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "packages/motion/ConstantMotion.h"
 #include "packages/motion/SplineMover.h"
@@ -15,6 +16,7 @@ using namespace mp;
 namespace {
 
 struct Motion : test::EngineFixture, ::testing::Test {
+    Motion() : EngineFixture(test::typesOf<registerMotionTypes>()) {}
     // A 20 m square loop on the ground, driven at 5 m/s.
     SplineMover& squareCar(bool closed = true, bool smooth = false) {
         auto& go = engine.createObject("Car");
@@ -158,7 +160,7 @@ TEST_F(Motion, ConstantMotionTimeScaleAndFrames) {
         {false, true, 0.5f, {0, 0, 1}},
     };
     for (const Case& k : cases) {
-        test::EngineFixture f;
+        test::EngineFixture f{test::typesOf<registerMotionTypes>()};
         auto& go = f.engine.createObject("Prop");
         go.transform().setLocalEulerAngles({0, 90, 0});
         auto& c = go.addComponent<ConstantMotion>();

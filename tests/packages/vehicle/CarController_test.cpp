@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "packages/vehicle/VehicleTypes.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -17,6 +21,14 @@ using namespace mp;
 
 namespace {
 
+// The libraries this program links, in layer order.
+void vehicleTestTypes(TypeRegistry& t) {
+    registerPhysicsTypes(t);
+    registerRenderTypes(t);
+    registerUiTypes(t);
+    registerVehicleTypes(t);
+}
+
 struct Drive : mp::test::EngineFixture, ::testing::Test {
     PhysicsWorld& world = engine.emplaceService<PhysicsWorld>();
     Input& input = engine.emplaceService<Input>();
@@ -25,7 +37,7 @@ struct Drive : mp::test::EngineFixture, ::testing::Test {
     Rigidbody* rb = nullptr;
     float minUp = 1.0f;  // the lowest the car's up axis pointed at the sky during the run
 
-    Drive() {
+    Drive() : EngineFixture(test::typesOf<vehicleTestTypes>()) {
         auto& road = engine.createObject("Road");
         road.transform().localPosition = {0, -0.5f, 0};
         road.addComponent<BoxCollider>().size = {2000, 1, 2000};

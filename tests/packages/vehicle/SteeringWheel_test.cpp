@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "packages/vehicle/VehicleTypes.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "packages/vehicle/CarController.h"
@@ -14,10 +18,18 @@ using namespace mp;
 
 namespace {
 
+// The libraries this program links, in layer order.
+void vehicleTestTypes(TypeRegistry& t) {
+    registerPhysicsTypes(t);
+    registerRenderTypes(t);
+    registerUiTypes(t);
+    registerVehicleTypes(t);
+}
+
 struct Wheel : mp::test::EngineFixture, ::testing::Test {
     Input& input = engine.emplaceService<Input>();
     SteeringWheel* wheel = nullptr;
-    Wheel() {
+    Wheel() : EngineFixture(test::typesOf<vehicleTestTypes>()) {
         auto& go = engine.createObject("SteeringWheel");
         go.addComponent<RectTransform>();  // not laid out here: its centre is the window's origin
         wheel = &go.addComponent<SteeringWheel>();

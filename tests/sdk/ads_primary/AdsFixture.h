@@ -8,13 +8,20 @@
 #include <string>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UiTypes.h"
 #include "sdk/ads_primary/PrimaryAds.h"
 #include "sdk/ads_secondary/SecondaryAds.h"
 
 namespace mp::test {
+
+inline void adsTestTypes(TypeRegistry& t) {
+    registerRenderTypes(t);
+    registerUiTypes(t);
+}
 
 struct AdsFixture : EngineFixture {
     std::filesystem::path dir;
@@ -23,7 +30,10 @@ struct AdsFixture : EngineFixture {
     PrimaryAds* primary = nullptr;
     SecondaryAds* secondary = nullptr;
 
-    explicit AdsFixture(const std::string& settingsText = R"({"ads": {"primary": {"latency": 0.5}, "secondary": {"latency": 0.5}}})") {
+    static constexpr const char* kSettings = R"({"ads": {"primary": {"latency": 0.5}, "secondary": {"latency": 0.5}}})";
+    explicit AdsFixture(const std::string& settingsText = kSettings,
+                        const ComponentTypes& types = typesOf<adsTestTypes>())
+        : EngineFixture(types) {
         dir = std::filesystem::temp_directory_path() /
               ("mp-ads-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,0 +1,10 @@
+#pragma once
+namespace mp {
+
+class TypeRegistry;
+
+// Registers the component types of engine/audio, bases first. Called once, in layer order, by
+// registerGameTypes (src/app/GameTypes.cpp); a new component of this folder is added here.
+void registerAudioTypes(TypeRegistry& types);
+
+}  // namespace mp

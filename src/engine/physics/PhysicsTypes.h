@@ -1,0 +1,10 @@
+#pragma once
+namespace mp {
+
+class TypeRegistry;
+
+// Registers the component types of engine/physics, bases first. Called once, in layer order, by
+// registerGameTypes (src/app/GameTypes.cpp); a new component of this folder is added here.
+void registerPhysicsTypes(TypeRegistry& types);
+
+}  // namespace mp
