@@ -15,6 +15,7 @@
 #include "game/menus/RadialLoadingBar.h"
 #include "game/menus/SelectVehicle.h"
 #include "game/menus/VehicleSelection.h"
+#include "game/menus/VolumeSettings.h"
 
 namespace mp {
 
@@ -33,6 +34,7 @@ void registerMenusTypes(TypeRegistry& types) {
     types.component<RadialLoadingBar>("RadialLoadingBar");
     types.component<SelectVehicle>("SelectVehicle");
     types.component<VehicleSelection>("VehicleSelection");
+    types.component<VolumeSettings>("VolumeSettings");
 }
 
 }  // namespace mp

@@ -26,7 +26,6 @@ void VolumeSettings::bind(TypeBuilder<VolumeSettings>& t) {
     t.op("setMusicVolume", &VolumeSettings::setMusicVolume);
     t.op("setEffectsVolume", &VolumeSettings::setEffectsVolume);
 }
-MP_REGISTER_COMPONENT(VolumeSettings)
 
 int VolumeSettings::stored(const char* key) const {
     return std::clamp(menu::storedInt(engine(), key, 100), 0, 100);

@@ -13,7 +13,6 @@ void MissionTrigger::bind(TypeBuilder<MissionTrigger>& t) {
     t.field("deactivate", &MissionTrigger::deactivate);
     t.field("onEnter", &MissionTrigger::onEnter);
 }
-MP_REGISTER_COMPONENT(MissionTrigger)
 
 void MissionTrigger::onTriggerEnter(Collider& other) {
     if (enterCheck) return;

@@ -7,8 +7,10 @@
 #include "game/missions/DestinationPoint.h"
 #include "game/missions/GarbageTruck.h"
 #include "game/missions/IKHandling.h"
+#include "game/missions/MissionTrigger.h"
 #include "game/missions/Obstacles.h"
 #include "game/missions/ScalingObject.h"
+#include "game/missions/StageReveal.h"
 
 namespace mp {
 
@@ -19,8 +21,10 @@ void registerMissionsTypes(TypeRegistry& types) {
     types.component<DestinationPoint>("DestinationPoint");
     types.component<GarbageTruck>("GarbageTruck");
     types.component<IKHandling>("IKHandling");
+    types.component<MissionTrigger>("MissionTrigger");
     types.component<Obstacles>("Obstacles");
     types.component<ScalingObject>("ScalingObject");
+    types.component<StageReveal>("StageReveal");
 }
 
 }  // namespace mp

@@ -13,7 +13,6 @@ void StageReveal::bind(TypeBuilder<StageReveal>& t) {
     t.op("reveal", &StageReveal::reveal);
     t.check(&StageReveal::validate);
 }
-MP_REGISTER_COMPONENT(StageReveal)
 
 std::string StageReveal::validate() const {
     if (!std::isfinite(delay) || delay < 0.0f)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineFixture.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/SkidMarks.h"
 
 using namespace mp;
@@ -69,14 +70,14 @@ TEST(SkidMarks, TheRingKeepsToItsBudgetAndSceneChangesClearIt) {
     trail(m, &m, kWheel, 0.0f, 600.0f, 0.25f);  // 2,400 segments' worth
     EXPECT_EQ(m.segments(), SkidMarks::kCapacity) << "the oldest make room";
     EXPECT_EQ(m.buildQuads(), SkidMarks::kCapacity);
-    test::EngineFixture fx;
+    test::EngineFixture fx{test::typesOf<registerRenderTypes>()};
     m.sceneWillUnload(fx.engine);
     EXPECT_EQ(m.segments(), 0);
     EXPECT_EQ(m.trails(), 0);
 }
 
 TEST(SkidMarks, HeadlessRunsLayNothing) {
-    test::EngineFixture fx;
+    test::EngineFixture fx{test::typesOf<registerRenderTypes>()};
     SkidMarks& m = fx.engine.emplaceService<SkidMarks>();
     EXPECT_FALSE(m.active(fx.engine));
     for (int i = 0; i < 20; ++i) m.lay(fx.engine, &m, kWheel, {0.0f, 0.0f, 0.3f * float(i)}, 0.3f);

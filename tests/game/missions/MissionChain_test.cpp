@@ -101,7 +101,7 @@ TEST_F(Chain, AMissionTriggerActsOnceForItsTagHoldingTheBody) {
     t.deactivate = {ObjectRef(&off)};
     ActionBinding a;
     a.target = ComponentRefBase(&p);
-    a.op = TypeRegistry::global().find("DestinationPoint")->op("Complete");
+    a.op = TypeRegistry::of(engine).find("DestinationPoint")->op("Complete");
     a.label = "DestinationPoint.Complete";
     t.onEnter.push_back(a);
     frames(1);
