@@ -159,13 +159,16 @@ struct City {
 // and its pixels).
 struct Split {
     int frames = 0;
-    double total = 0, physics = 0, rendererCpu = 0, raster = 0, effects = 0, ui = 0, gather = 0;
+    double total = 0, physics = 0, rendererCpu = 0, raster = 0, effects = 0, ui = 0, gather = 0, edge = 0;
     int drawCalls = 0, objects = 0, culled = 0, shadows = 0;
-    Clock::time_point frameStart, physicsStart, rasterStart, effectsStart, uiStart;
+    Clock::time_point frameStart, physicsStart, rasterStart, effectsStart, uiStart, edgeStart;
     Renderer* renderer = nullptr;
+    Engine* engine = nullptr;
 
-    void install(Engine& engine, Renderer& r) {
+    void install(Engine& e, Renderer& r) {
         renderer = &r;
+        engine = &e;
+        Engine& engine = e;
         engine.emplaceService<BenchProbe>(9, [this] { physicsStart = Clock::now(); }, nullptr);
         engine.emplaceService<BenchProbe>(11, [this] { physics += ms(Clock::now() - physicsStart); }, nullptr);
         engine.emplaceService<BenchProbe>(Renderer::kWorldOrder + 1, nullptr, [this] {
@@ -184,6 +187,15 @@ struct Split {
             glFinish();
             ui += ms(Clock::now() - uiStart);
         });
+        // Of the effects: the edge pass (FXAA when on) and the stretch of a smaller 3D view over the window.
+        engine.emplaceService<BenchProbe>(FxaaPass::kOrder - 1, nullptr, [this] {
+            glFinish();
+            edgeStart = Clock::now();
+        });
+        engine.emplaceService<BenchProbe>(FxaaPass::kOrder + 1, nullptr, [this] {
+            glFinish();
+            edge += ms(Clock::now() - edgeStart);
+        });
     }
     void begin() { frameStart = Clock::now(); }
     void end() {
@@ -198,7 +210,12 @@ struct Split {
         shadows = st.shadows;
         ++frames;
     }
-    void reset() { *this = Split{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, renderer}; }
+    void reset() {
+        Split fresh;
+        fresh.renderer = renderer;
+        fresh.engine = engine;
+        *this = fresh;
+    }
     void print(const char* what, double cpuPerFrame) const {
         const double n = std::max(frames, 1);
         const double perFrame = total / n;
@@ -212,6 +229,10 @@ struct Split {
         std::printf("bench: %s: render scale %.2f, %d draw calls, %d objects drawn, %d culled, %d blob shadows; "
                     "%.2f ms of CPU time a frame across all threads\n",
                     what, renderer->renderScale(), drawCalls, objects, culled, shadows, cpuPerFrame);
+        const FxaaPass* fxaa = engine ? engine->service<FxaaPass>() : nullptr;
+        std::printf("bench: %s: of the effects, edge smoothing (FXAA, graphics.fxaa) %s and the stretch over the "
+                    "window: %.2f ms a frame\n",
+                    what, fxaa && fxaa->enabled ? "on" : "off", edge / n);
     }
 };
 
@@ -251,17 +272,12 @@ int Bench::run(const Options& options) {
     auto& particles = engine.emplaceService<ParticleSystem>();
     auto& fxaa = engine.emplaceService<FxaaPass>();
     if (const char* f = std::getenv("MP_BENCH_FXAA")) fxaa.enabled = std::string(f) == "1";
-    double effectsMs = 0.0, fxaaMs = 0.0;
-    Clock::time_point effectsStart, fxaaStart;
+    double effectsMs = 0.0;
+    Clock::time_point effectsStart;
     engine.emplaceService<BenchProbe>(ParticleSystem::kOrder - 1, nullptr, [&] { glFinish(); effectsStart = Clock::now(); });
     engine.emplaceService<BenchProbe>(ParticleSystem::kOrder + 1, nullptr, [&] {
         glFinish();
         effectsMs += ms(Clock::now() - effectsStart);
-    });
-    engine.emplaceService<BenchProbe>(FxaaPass::kOrder - 1, nullptr, [&] { fxaaStart = Clock::now(); });
-    engine.emplaceService<BenchProbe>(FxaaPass::kOrder + 1, nullptr, [&] {
-        glFinish();
-        fxaaMs += ms(Clock::now() - fxaaStart);
     });
 
     City city{engine};
@@ -286,7 +302,7 @@ int Bench::run(const Options& options) {
     };
     for (int i = 0; i < kWarmUp; ++i) frame(i);
     split.reset();
-    effectsMs = fxaaMs = 0.0;
+    effectsMs = 0.0;
     double cpuStart = cpuMs();
     for (int i = 0; i < kFrames; ++i) frame(kWarmUp + i);
     double cpuPerFrame = (cpuMs() - cpuStart) / kFrames;
@@ -298,7 +314,7 @@ int Bench::run(const Options& options) {
                 city.renderers, city.renderers, city.bodies, size.x, size.y, threads ? threads : "?");
     split.print("city", cpuPerFrame);
     std::printf("bench: effects %.2f ms a frame (%d particles in one batch); edge smoothing (FXAA) %s%.2f ms a frame\n",
-                effectsMs / kFrames, particles.live(), fxaa.enabled ? "" : "off, ", fxaaMs / kFrames);
+                effectsMs / kFrames, particles.live(), fxaa.enabled ? "" : "off, ", split.edge / split.frames);
     const double fps = 1000.0 * split.frames / split.total;
     const double updatePhysics =
         (split.total - split.rendererCpu - split.raster - split.effects - split.ui) / split.frames;

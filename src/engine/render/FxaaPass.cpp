@@ -82,7 +82,14 @@ void FxaaPass::applicationQuit(Engine&) {
 void FxaaPass::render(Engine& engine) {
     lastMs_ = 0.0;
     Renderer* renderer = engine.service<Renderer>();
-    if (!enabled || !renderer || !renderer->ok() || renderer->width() <= 0 || renderer->height() <= 0) return;
+    if (!renderer || !renderer->ok()) return;
+    if (enabled) smooth(engine, *renderer);
+    renderer->resolveWorld();
+}
+
+void FxaaPass::smooth(Engine& engine, Renderer& renderer) {
+    const int w = renderer.worldWidth(), h = renderer.worldHeight();
+    if (w <= 0 || h <= 0) return;
     const auto t0 = std::chrono::steady_clock::now();
     if (!gpu_) gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
@@ -91,7 +98,6 @@ void FxaaPass::render(Engine& engine) {
         g.failed = true;
         return;
     }
-    const int w = renderer->width(), h = renderer->height();
     if (!g.texture) {
         glGenTextures(1, &g.texture);
         glGenVertexArrays(1, &g.vao);
@@ -107,9 +113,11 @@ void FxaaPass::render(Engine& engine) {
         g.width = w;
         g.height = h;
     }
-    glReadBuffer(GL_BACK);
+    // The world's own image: below a render scale of 1 the smaller one, so the pass shades only
+    // its pixels and the stretch over the window comes after.
+    renderer.bindWorldTarget();
+    glReadBuffer(renderer.worldScaled() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-    glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -1,15 +1,18 @@
 #pragma once
-// Smooths the world's edges after it is drawn, before the display goes over it: the finished
-// frame is copied into a texture and drawn back through one fast approximate anti-aliasing pass
-// (luma edges, one blend along them). Its texture taps are what a software rasteriser is slowest
-// at: on llvmpipe at 1280x720 on 2 cores it costs about 65 ms a frame, far over the budget, so the
-// game runs it only where "graphics.fxaa" is 1 in the settings (a machine with a real GPU);
-// `MP_BENCH_FXAA=1 metro-patrol --bench` prints its cost.
+// The last pass over the world before the display goes over it. It smooths the world's edges when
+// enabled: the world's image is copied into a texture and drawn back through one fast approximate
+// anti-aliasing pass (luma edges, one blend along them), at the world's render scale. Then it
+// stretches a world drawn below a render scale of 1 over the window (Renderer::resolveWorld), so
+// the particles and this pass are drawn at the world's scale and against its depth.
+// Its texture taps are what a software rasteriser is slowest at, so the game runs it only where
+// "graphics.fxaa" is 1 in the settings; `--bench` prints its cost (MP_BENCH_FXAA=1 for the city).
 #include <memory>
 
 #include "engine/core/Service.h"
 
 namespace mp {
+
+class Renderer;
 
 class FxaaPass : public Service {
 public:
@@ -26,6 +29,7 @@ public:
     double lastMs() const { return lastMs_; }  // CPU time of the pass's calls (with glFinish in the bench)
 
 private:
+    void smooth(Engine& engine, Renderer& renderer);
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     double lastMs_ = 0.0;

@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FxaaPass.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
@@ -75,7 +76,9 @@ struct Renderer::Impl {
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
     // The smaller image the world is drawn into below a render scale of 1.
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the colour is a texture, the stretch samples it
+    GLuint stretchVao = 0;
+    ShaderProgram stretch;
     int sceneW = 0, sceneH = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
@@ -96,7 +99,8 @@ struct Renderer::Impl {
         release(sunFan);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
-        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneColor) glDeleteTextures(1, &sceneColor);
+        if (stretchVao) glDeleteVertexArrays(1, &stretchVao);
         if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     }
 
@@ -105,16 +109,20 @@ struct Renderer::Impl {
         if (sceneFbo && sceneW == w && sceneH == h) return true;
         if (!sceneFbo) {
             glGenFramebuffers(1, &sceneFbo);
-            glGenRenderbuffers(1, &sceneColor);
+            glGenTextures(1, &sceneColor);
             glGenRenderbuffers(1, &sceneDepth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -277,8 +285,10 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
     bool built = impl_->mesh.build(log, "mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
                  impl_->sky.build(log, "sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
                  impl_->sun.build(log, "sun", shaders::kSunVertex, shaders::kSkyFragment) &&
-                 impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+                 impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
+                 impl_->stretch.build(log, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
     if (!built) return;
+    glGenVertexArrays(1, &impl_->stretchVao);
     impl_->skyDome = Impl::makeSkyDome();
     impl_->sunFan = Impl::makeSunFan();
     glGenBuffers(1, &impl_->instanceVbo);
@@ -304,7 +314,8 @@ void Renderer::releaseContext() {
 }
 
 bool Renderer::ok() const {
-    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->sun.ok() && impl_->shadow.ok();
+    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->sun.ok() && impl_->shadow.ok() &&
+           impl_->stretch.ok();
 }
 
 void Renderer::setViewport(int width, int height) {
@@ -358,6 +369,38 @@ void Renderer::frameTook(double workMs, double budgetMs) {
     overBudgetFrames_ = farUnderFrames_ = 0;
 }
 
+void Renderer::bindWorldTarget() const {
+    if (!impl_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, worldScaled_ ? impl_->sceneFbo : 0);
+    glViewport(0, 0, worldWidth(), worldHeight());
+}
+
+void Renderer::resolveWorld() {
+    if (!worldScaled_ || !ok()) return;
+    worldScaled_ = false;
+    Impl& im = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    // One triangle over the window sampling the smaller image (see kStretchFragment). Exactly half
+    // the size: each pixel doubled, which the rasteriser does far faster than filtering.
+    const bool half = worldW_ * 2 == width_ && worldH_ * 2 == height_;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, im.sceneColor);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, half ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, half ? GL_NEAREST : GL_LINEAR);
+    im.stretch.use();
+    glUniform1i(im.stretch.uniform("uWorld"), 0);
+    glBindVertexArray(im.stretchVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
 void Renderer::dispatchEvent(const SDL_Event& e) const {
     for (auto& fn : listeners_) fn(e);
 }
@@ -366,6 +409,7 @@ void Renderer::render(Engine& engine) {
     auto t0 = std::chrono::steady_clock::now();
     stats_ = Stats{};
     frameReady_ = true;
+    worldScaled_ = false;
     if (!ok()) return;
     Impl& im = *impl_;
 
@@ -373,8 +417,10 @@ void Renderer::render(Engine& engine) {
     const int drawW = std::max(1, int(std::lround(width_ * renderScale_)));
     const int drawH = std::max(1, int(std::lround(height_ * renderScale_)));
     const bool scaled = (drawW < width_ || drawH < height_) && im.sceneTarget(drawW, drawH);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? im.sceneFbo : 0);
-    glViewport(0, 0, scaled ? drawW : width_, scaled ? drawH : height_);
+    worldScaled_ = scaled;
+    worldW_ = drawW;
+    worldH_ = drawH;
+    bindWorldTarget();
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -388,6 +434,7 @@ void Renderer::render(Engine& engine) {
     if (!settings) settings = &defaults;
 
     if (!camera) {
+        worldScaled_ = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width_, height_);
         if (!im.noCameraLogged) log_.info("Renderer: no enabled camera in the scene; drawing the sky colour only");
@@ -606,15 +653,9 @@ void Renderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // Exactly half the size: each pixel doubled, which the rasteriser does far faster than filtering.
-        const bool half = drawW * 2 == width_ && drawH * 2 == height_;
-        glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, half ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width_, height_);
-    }
+    // The effects over the world are drawn into the same image; the edge pass stretches it over
+    // the window after them.
+    if (!engine.service<FxaaPass>()) resolveWorld();
     if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.glErrorLogged) {
         // Once: a driver that rejects a call every frame would otherwise fill the log.
         im.glErrorLogged = true;

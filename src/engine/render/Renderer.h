@@ -52,6 +52,17 @@ public:
     // (the UI) still draw at full resolution over it. Kept within kMinRenderScale..1.
     float renderScale() const { return renderScale_; }
     void setRenderScale(float scale);
+    // The image this frame's 3D view is drawn into: the smaller one below a render scale of 1, else
+    // the window. What draws over the world before the UI (particles, the edge pass) binds it, so it
+    // is tested against the world's depth and drawn at the world's scale.
+    void bindWorldTarget() const;
+    bool worldScaled() const { return worldScaled_; }
+    int worldWidth() const { return worldScaled_ ? worldW_ : width_; }
+    int worldHeight() const { return worldScaled_ ? worldH_ : height_; }
+    // Stretches the smaller image over the window, once a frame; nothing at a render scale of 1.
+    // The edge pass (FxaaPass), the last over the world, calls it; without that service the
+    // renderer does it at the end of its own drawing.
+    void resolveWorld();
     static constexpr float kMinRenderScale = 0.5f;
     // Auto: the scale follows how long frames take against their budget (the time between two
     // frames the window paces to). frameTook() is told each frame's work (everything but the wait
@@ -109,6 +120,8 @@ private:
     int width_ = 1280, height_ = 720;
     bool frameReady_ = false;
     float renderScale_ = 1.0f;
+    bool worldScaled_ = false;  // this frame's world is in the smaller image, not yet on the window
+    int worldW_ = 0, worldH_ = 0;
     bool autoScale_ = false;
     double workAverageMs_ = 0.0;
     int overBudgetFrames_ = 0, farUnderFrames_ = 0;  // in a row

@@ -145,4 +145,23 @@ void main() {
 }
 )";
 
+// The 3D view drawn at a smaller render scale, stretched over the window: one triangle covering it,
+// a plain texture read of an interpolated coordinate (on llvmpipe a third cheaper than a read at
+// coordinates worked out from gl_FragCoord, and than glBlitFramebuffer).
+inline const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 fragColor;
+void main() { fragColor = texture(uWorld, vUv); }
+)";
+
 }  // namespace mp::shaders

@@ -8,8 +8,10 @@
 #include "OffscreenGl.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FxaaPass.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 
 namespace mp::test {
@@ -237,6 +239,35 @@ TEST_F(RenderFixture, RenderScaleDrawsTheWorldSmallerAndStretchesItOverTheWindow
     EXPECT_EQ(renderer->renderScale(), Renderer::kMinRenderScale);
     renderer->setRenderScale(3.0f);
     EXPECT_EQ(renderer->renderScale(), 1.0f);
+}
+
+// The effects over the world (particles, lamp glows) and the edge pass are drawn into the world's
+// smaller image before it is stretched over the window: tested against its depth, so a glow behind
+// the car stays hidden and one in the open shows, with the edge pass off and on.
+TEST_F(RenderFixture, EffectsAtHalfScaleShareTheWorldsDepthBeforeTheStretch) {
+    Camera& cam = street(engine);
+    auto& particles = engine.emplaceService<ParticleSystem>();
+    auto& fxaa = engine.emplaceService<FxaaPass>();
+    renderer->setRenderScale(0.5f);
+    const glm::vec3 open{2.5f, 1.5f, 6.0f}, behindCar{0.0f, 0.3f, 11.0f};
+    for (bool smoothing : {false, true}) {
+        fxaa.enabled = smoothing;
+        particles.glow(open, 1.0f, {0, 1, 0});
+        particles.glow(behindCar, 0.6f, {0, 1, 0});
+        frame();
+        keep(*renderer, smoothing ? "glows-half-scale-fxaa" : "glows-half-scale");
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->readPixels(px, w, h));
+        const glm::vec3 a = cam.worldToScreenPoint(open, w, h), b = cam.worldToScreenPoint(behindCar, w, h);
+        const glm::ivec3 seen = pixel(px, w, int(a.x), int(a.y)), hidden = pixel(px, w, int(b.x), int(b.y));
+        EXPECT_GT(seen.g, seen.r + 60) << "the glow in the open shows; edge pass " << smoothing;
+        EXPECT_TRUE(reddish(hidden)) << "the car hides the glow behind it; edge pass " << smoothing << ": "
+                                     << hidden.r << "," << hidden.g << "," << hidden.b;
+        EXPECT_TRUE(skyish(pixel(px, w, w - 5, 5))) << "the stretch fills the window; edge pass " << smoothing;
+    }
+    fxaa.applicationQuit(engine);
+    particles.applicationQuit(engine);
 }
 
 // Auto render scale: frames over budget drop it to half; frames far under budget bring it back to
