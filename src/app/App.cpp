@@ -62,7 +62,8 @@ int runApp(int argc, char** argv) {
         // The window comes first: the scene's components find the renderer and the UI's drawing ready.
         WindowRunner window(session);
         if (window.open()) {
-            if (auto* audio = session.engine().service<AudioSystem>()) audio->openDevice(session.engine().log());
+            // Opened beside the start-up: the first frame does not wait for the sound library.
+            if (auto* audio = session.engine().service<AudioSystem>()) audio->openDeviceInBackground(session.engine().log());
             StartupTimeline::mark("sound");
             if (!session.startLaunchScene()) return kNoScene;
             StartupTimeline::mark("scene");

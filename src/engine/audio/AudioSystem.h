@@ -7,6 +7,7 @@
 //
 // The player's volumes live in the store as percentages: "musicVolume" and "effectsVolume"
 // (0..100, 100 when absent); they are read every frame, so a change is heard at once.
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ public:
 
     // Opens the device (not in headless runs). Returns whether real or dummy output is running.
     bool openDevice(Log& log);
+    // The same on a worker thread (giving up on a missing sound card alone costs SDL a tenth of a
+    // second): the start-up goes on meanwhile and the opening is finished, with its log line, in the
+    // first frame after it is done. Voices started before are heard from then on.
+    void openDeviceInBackground(Log& log);
     void closeDevice();
     bool deviceOpen() const { return open_; }
     // "pulseaudio", "alsa", "dummy"...; empty without a device.
@@ -41,6 +46,8 @@ public:
     int play(Engine& engine, const std::string& clip, float volume, bool loop, float pitch = 1.0f);
     void stop(int voice);
     bool playing(int voice) const;
+    // Heard through the device's mixer now (not only keeping time silently).
+    bool sounding(int voice) const;
     void setVolume(int voice, float volume);
     void setPitch(int voice, float pitch);
 
@@ -56,21 +63,43 @@ public:
     // The player's settings as 0..1, from the store.
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
-    // Milliseconds the clips took to synthesise when the device opened (0 before).
+    // Milliseconds the clips took to synthesise on their worker thread (0 before they are there).
     double synthesisMs() const { return synthesisMs_; }
-    // The clips, synthesised when the device opened; null before (headless runs).
+    // The clips, synthesised after the device opened; null before they are there (and in headless runs).
     const AudioClips* clips() const { return clips_.get(); }
+    // Waits for the clips still being synthesised and starts the voices that wait for them; true when
+    // the clips are there. beginFrame does the same without waiting.
+    bool waitForClips();
 
 private:
     struct Voice {
         bool loop = false;
         double endsAt = 0.0;  // real time, as the game sees it with or without a device
         int mixerVoice = -1;
+        // What to start once the clips are there, for a voice started before them.
+        std::string clip;
+        float volume = 1.0f, pitch = 1.0f;
     };
+    // What opening the device came to, on whichever thread it was opened; finished on the game's.
+    struct Opened {
+        unsigned device = 0;
+        int rate = 0, channels = 0;
+        std::string driver, warning, error;
+    };
+    Opened openOnThisThread();
+    bool finishOpen(Log& log, Opened r);
     void applyMixerSettings();
+    // Takes the synthesised clips once they are there (waiting for them or not) and starts the voices
+    // that were waiting.
+    void takeClips(bool wait);
+    void startMixerVoice(Voice& v, const std::string& clip, float volume, float pitch);
     static void feed(void* self, unsigned char* stream, int bytes);
 
     std::unique_ptr<AudioClips> clips_;
+    std::future<Opened> pendingOpen_;  // the device being opened on a worker thread
+    Log* log_ = nullptr;  // where the background opening reports when it is finished outside a frame
+    std::future<std::unique_ptr<AudioClips>> pendingClips_;  // being synthesised on a worker thread
+    double workerMs_ = 0.0;  // written by the worker, read once its result is taken
     std::unique_ptr<AudioMixer> mixer_;
     // By handle; handles are never reused, so a stale one reads as stopped and stops nothing.
     std::map<int, Voice> voices_;

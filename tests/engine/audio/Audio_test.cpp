@@ -46,6 +46,46 @@ TEST_F(AudioTest, MissingDeviceFallsBackToSilenceWithOneLogLine) {
     EXPECT_EQ(engine.log().size(), before + 1);
 }
 
+TEST_F(AudioTest, VoicesStartedBeforeTheClipsAreMadeAreHeardOnceTheyArrive) {
+    // The clips are synthesised on a worker thread after the device opens; the music the start-up
+    // scene plays at once must not be lost to that.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(audio.openDevice(engine.log()));
+    const int music = audio.play(engine, "music", 0.6f, true);
+    ASSERT_GE(music, 0);
+    EXPECT_TRUE(audio.playing(music));
+    ASSERT_TRUE(audio.waitForClips());
+    ASSERT_NE(audio.clips(), nullptr);
+    EXPECT_GT(audio.synthesisMs(), 0.0);
+    EXPECT_TRUE(audio.sounding(music));
+    const int click = audio.play(engine, "click", 1.0f, false);
+    EXPECT_TRUE(audio.sounding(click)) << "with the clips there a voice is heard at once";
+    audio.closeDevice();
+    EXPECT_FALSE(audio.sounding(music));
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundIsFinishedInAFrameWithItsOneLine) {
+    ::setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    const size_t before = engine.log().size();
+    audio.openDeviceInBackground(engine.log());
+    const int music = audio.play(engine, "music", 0.6f, true);
+    EXPECT_TRUE(audio.playing(music)) << "a voice keeps time while the device opens";
+    for (int i = 0; i < 600 && !audio.deviceOpen(); ++i) {
+        frames(1);
+        if (!audio.deviceOpen()) SDL_Delay(5);
+    }
+    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_EQ(audio.driver(), "dummy");
+    EXPECT_EQ(engine.log().size(), before + 1);
+    EXPECT_TRUE(engine.log().hasPart("Audio: no sound device", before));
+    ASSERT_TRUE(audio.waitForClips());
+    EXPECT_TRUE(audio.sounding(music)) << "the music started before the device is heard once it is open";
+    audio.closeDevice();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioTest, NoSoundCardPrintsOurLineNotTheSoundLibrarys) {
     // ALSA with no card prints a dozen lines of its own; only ours may reach the console.
     ::setenv("SDL_AUDIODRIVER", "alsa", 1);
