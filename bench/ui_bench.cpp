@@ -203,7 +203,11 @@ void BM_UiDraw(benchmark::State& state, Screen screen) {
         thread += game.uiThreadSeconds();
     }
     if (screen == Screen::PausePanel) gpm->resumeGame();
-    state.counters["graphics"] = double(game.engine().service<UISystem>()->drawList().size());
+    const UISystem::DrawStats stats = game.engine().service<UISystem>()->drawStats();
+    state.counters["graphics"] = stats.graphics;
+    state.counters["rebuilt"] = stats.rebuilt;  // in the last frame
+    state.counters["triangles"] = stats.triangles;
+    state.counters["draw_calls"] = stats.drawCalls;
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     // The time column is wall time; these are CPU time, on every thread and on the game's own.
     state.counters["cpu_ms"] = 1000.0 * cpu / frames;

@@ -148,6 +148,16 @@ bool UISystem::initDrawing(Engine& engine, const std::string& assetsDir, const s
 
 void UISystem::shutdownDrawing() { drawer_.reset(); }
 
+UISystem::DrawStats UISystem::drawStats() const {
+    DrawStats s;
+    if (!drawer_) return s;
+    s.graphics = drawer_->drawn();
+    s.rebuilt = drawer_->rebuilt();
+    s.triangles = static_cast<int>(drawer_->frame().vertices().size() / 3);
+    s.drawCalls = static_cast<int>(drawer_->frame().runs().size());
+    return s;
+}
+
 // --- pressButton ------------------------------------------------------------------------------
 
 namespace {

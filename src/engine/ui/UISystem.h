@@ -1,6 +1,6 @@
 #pragma once
 // Lays out every canvas, routes taps to the topmost element under the pointer, and (when a GL
-// context exists) draws the UI through ImGui draw lists. Layout and taps work headless, so scenarios
+// context exists) draws the UI (UiDrawer). Layout and taps work headless, so scenarios
 // can press buttons without a window.
 //
 // Taps: a graphic with raycastTarget catches the tap if it is the last drawn under the pointer
@@ -62,6 +62,12 @@ public:
                      const std::string& fontDir = "/usr/share/fonts/truetype/dejavu");
     void shutdownDrawing();
     bool drawing() const { return drawer_ != nullptr; }
+    // What the last drawn frame took: graphics drawn, graphics whose triangles had to be made
+    // again, triangles, and draw calls. All zero before the first drawn frame.
+    struct DrawStats {
+        int graphics = 0, rebuilt = 0, triangles = 0, drawCalls = 0;
+    };
+    DrawStats drawStats() const;
 
     // Canvases announce themselves when they wake; ones made before this service are found by one
     // scan at the first layout.

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <SDL2/SDL_video.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
+#include <imgui_internal.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,8 +19,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRect.h"
-#include "engine/ui/UiShapeBatch.h"
 
 namespace mp {
 
@@ -29,13 +28,16 @@ constexpr float kPi = 3.14159265358979f;
 // Glyphs are rasterised once at this size; text is scaled from it.
 constexpr float kFontPixels = 48.0f;
 
-ImU32 toU32(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
-
 bool readable(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
+}
+
+bool isPng(const std::string& name) {
+    return name.size() > 4 &&
+           (name.compare(name.size() - 4, 4, ".png") == 0 || name.compare(name.size() - 4, 4, ".PNG") == 0);
 }
 
 // The tint of the button (or hold button) on the graphic's own object: pressed or disabled look.
@@ -76,17 +78,6 @@ void radialFan(const UiRect& r, float fill, float radius, Out&& out) {
     for (size_t i = 0; i + 1 < angles.size(); ++i) out(c, point(angles[i]), point(angles[i + 1]));
 }
 
-// The same fan as textured ImGui vertices, UVs following position.
-void radialFanTextured(ImDrawList& dl, const UiRect& r, float fill, ImU32 col) {
-    auto uv = [&](glm::vec2 p) {
-        return ImVec2((p.x - r.x) / std::max(r.w, 1e-3f), (p.y - r.y) / std::max(r.h, 1e-3f));
-    };
-    radialFan(r, fill, 0.0f, [&](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-        dl.PrimReserve(3, 3);
-        for (glm::vec2 p : {a, b, c}) dl.PrimVtx(ImVec2(p.x, p.y), uv(p), col);
-    });
-}
-
 void arrowShape(UiShapeBatch& out, const UiRect& r, const std::string& dir, glm::vec4 col) {
     // A right-pointing arrow in a unit square, turned for the other directions.
     static const glm::vec2 shape[] = {{0.0f, 0.35f}, {0.55f, 0.35f}, {0.55f, 0.1f}, {1.0f, 0.5f},
@@ -106,21 +97,28 @@ void arrowShape(UiShapeBatch& out, const UiRect& r, const std::string& dir, glm:
 
 }  // namespace
 
+bool UiDrawer::Key::operator==(const Key& o) const {
+    auto tie = [](const Key& k) {
+        return std::tie(k.isText, k.rect.x, k.rect.y, k.rect.w, k.rect.h, k.color.r, k.color.g, k.color.b,
+                        k.color.a, k.scale, k.fill, k.fontSize, k.what, k.fillMethod, k.alignment,
+                        k.preserveAspect, k.wrap, k.bold);
+    };
+    return tie(*this) == tie(o);
+}
+
 UiDrawer::UiDrawer(Log& log, std::string assetsDir) : log_(log), assetsDir_(std::move(assetsDir)) {}
 
 UiDrawer::~UiDrawer() {
-    if (!ctx_) return;
-    ImGui::SetCurrentContext(ctx_);
     // GL names belong to our context: never delete them in another one that happens to be current.
     // With no context current the calls do nothing; the context took its objects with it.
     void* current = SDL_GL_GetCurrentContext();
-    if (current == glContext_ || current == nullptr) {
+    if (drawing_ && (current == glContext_ || current == nullptr)) {
         for (auto& [name, s] : sprites_)
             if (s.texture) glDeleteTextures(1, &s.texture);
-        if (backend_) ImGui_ImplOpenGL3_Shutdown();
-        if (shapes_) shapes_->release();
+        if (atlas_) glDeleteTextures(1, &atlas_);
+        frame_.release();
     }
-    ImGui::DestroyContext(ctx_);
+    if (ctx_) ImGui::DestroyContext(ctx_);
 }
 
 bool UiDrawer::init(const std::string& fontDir) {
@@ -142,17 +140,27 @@ bool UiDrawer::init(const std::string& fontDir) {
     bold_ = load("DejaVuSans-Bold.ttf");
     if (!regular_) regular_ = io.Fonts->AddFontDefault();
     if (!bold_) bold_ = regular_;
-    backend_ = ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!backend_) {
-        log_.error("UI: the OpenGL 3 drawing backend did not start; the interface will not be drawn");
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    if (!pixels || !frame_.init()) {
+        log_.error("UI: the drawing programs or the font atlas did not start; the interface will not be drawn");
+        frame_.release();
         return false;
     }
-    // Text needs no fringes of ImGui's own: its glyphs are already soft.
-    ImGui::GetStyle().AntiAliasedFill = false;
-    ImGui::GetStyle().AntiAliasedLines = false;
-    auto shapes = std::make_unique<UiShapeBatch>();
-    if (shapes->init()) shapes_ = std::move(shapes);
-    else log_.error("UI: the flat-shape program did not build; shapes are drawn through ImGui");
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    io.Fonts->ClearTexData();  // the glyphs' places stay; the pixels live in the texture now
+    drawing_ = true;
     return true;
 }
 
@@ -171,6 +179,8 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
         const char* why = stbi_failure_reason();
         log_.error("UI: cannot load sprite " + path + ": " + (why ? why : "unreadable"));
     } else {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glGenTextures(1, &s.texture);
         glBindTexture(GL_TEXTURE_2D, s.texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -179,6 +189,7 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
         stbi_image_free(pixels);
         s.width = w;
         s.height = h;
@@ -188,65 +199,98 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
 }
 
 void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
-    if (!ctx_ || !backend_) return;
-    ImGui::SetCurrentContext(ctx_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(float(screen.x), float(screen.y));
-    io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
-    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    if (shapes_) shapes_->begin(screen);
+    if (!drawing_) return;
+    ++frameNumber_;
+    rebuilt_ = 0;
+    frame_.clear();
+    Key key;
     for (Graphic* g : graphics) {
         const glm::vec4 color = g->color * tintOf(*g);
         if (color.a <= 0.0f) continue;
-        if (auto* img = dynamic_cast<Image*>(g)) drawImage(dl, *img, g->screenRect(), color);
-        else if (auto* text = dynamic_cast<Text*>(g)) drawText(dl, *text, g->screenRect(), color);
+        key.color = color;
+        key.rect = g->screenRect();
+        key.scale = g->canvasScale();
+        if (auto* img = dynamic_cast<Image*>(g)) {
+            key.isText = false;
+            key.what = img->sprite;
+            key.fill = img->fill();
+            key.fillMethod = img->fillMethod;
+            key.preserveAspect = img->preserveAspect;
+            key.fontSize = 0.0f;
+            key.alignment.clear();
+            key.wrap = key.bold = false;
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            if (text->text.empty()) continue;
+            key.isText = true;
+            key.what = text->text;
+            key.fill = 0.0f;
+            key.fillMethod.clear();
+            key.preserveAspect = false;
+            key.fontSize = text->fontSize;
+            key.alignment = text->alignment;
+            key.wrap = text->wrap;
+            key.bold = text->bold;
+        } else {
+            continue;
+        }
+        Cached& c = cache_[g];
+        if (c.frame == 0 || !(c.key == key)) {
+            c.key = key;
+            c.piece.clear();
+            build(*g, key, c.piece);
+            ++rebuilt_;
+        }
+        c.frame = frameNumber_;
+        frame_.append(c.piece);
     }
-    ImGui::Render();
-    if (shapes_) shapes_->upload();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // Graphics not drawn this frame (hidden, gone) give their place back.
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->second.frame == frameNumber_ ? std::next(it) : cache_.erase(it);
+    frame_.upload();
+    frame_.draw(screen);
 }
 
-void UiDrawer::drawImage(ImDrawList& dl, const Image& img, const UiRect& rect, glm::vec4 color) {
-    const ImU32 col = toU32(color);
+void UiDrawer::build(const Graphic& g, const Key& key, UiShapeBatch& out) {
+    if (key.isText) drawText(out, static_cast<const Text&>(g), key.rect, key.color);
+    else drawImage(out, static_cast<const Image&>(g), key.rect, key.color);
+}
+
+void UiDrawer::drawImage(UiShapeBatch& out, const Image& img, const UiRect& rect, glm::vec4 color) {
     const float fill = img.fill();
     const bool radial = img.fillMethod == "radial";
     const bool horizontal = img.fillMethod == "horizontal";
     if ((radial || horizontal) && fill <= 0.0f) return;
     UiRect r = rect;
     const std::string& name = img.sprite;
-    const bool isFile = name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
-                                            name.compare(name.size() - 4, 4, ".PNG") == 0);
-    const Sprite* tex = isFile ? &sprite(name) : nullptr;
+    const Sprite* tex = isPng(name) ? &sprite(name) : nullptr;
     if (tex && tex->ok && img.preserveAspect && tex->width > 0 && tex->height > 0) {
         const float aspect = float(tex->width) / float(tex->height);
         const float w = std::min(r.w, r.h * aspect), h = w / aspect;
         r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
     }
     if (!(tex && tex->ok)) {
-        drawShape(dl, name, r, fill, radial, horizontal, color);
+        drawShape(out, name, r, fill, radial, horizontal, color);
         return;
     }
-    if (shapes_) shapes_->interrupted();
-    if (horizontal) dl.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w * fill, r.y + r.h), true);
-    const bool partial = radial && fill < 1.0f;
-    ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->texture));
-    if (partial) {
-        dl.PushTextureID(id);
-        radialFanTextured(dl, r, fill, col);
-        dl.PopTextureID();
+    if (horizontal) out.clipRight(r.x + r.w * fill);
+    if (radial && fill < 1.0f) {
+        // UVs follow position over the sprite's rectangle.
+        auto uv = [&](glm::vec2 p) {
+            return glm::vec2((p.x - r.x) / std::max(r.w, 1e-3f), (p.y - r.y) / std::max(r.h, 1e-3f));
+        };
+        radialFan(r, fill, 0.0f, [&](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+            const glm::vec2 p[3] = {a, b, c}, t[3] = {uv(a), uv(b), uv(c)};
+            out.texturedTriangle(p, t, color, tex->texture);
+        });
     } else {
-        dl.AddImage(id, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 0), ImVec2(1, 1), col);
+        out.texturedQuad(r.min(), r.max(), {0.0f, 0.0f}, {1.0f, 1.0f}, color, tex->texture);
     }
-    if (horizontal) dl.PopClipRect();
+    out.clipRight(1e30f);
 }
 
-void UiDrawer::drawShape(ImDrawList& dl, const std::string& name, const UiRect& r, float fill, bool radial,
+void UiDrawer::drawShape(UiShapeBatch& out, const std::string& name, const UiRect& r, float fill, bool radial,
                          bool horizontal, glm::vec4 color) {
-    const bool isFile = name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
-                                            name.compare(name.size() - 4, 4, ".PNG") == 0);
-    const bool known = name.empty() || isFile || name == "rounded" || name == "ring" || name == "circle" ||
+    const bool known = name.empty() || isPng(name) || name == "rounded" || name == "ring" || name == "circle" ||
                        name.rfind("arrow", 0) == 0;
     if (!known && unknownShapes_.insert(name).second)
         log_.error("UI: unknown sprite '" + name + "' (a .png under assets/, or rounded, circle, ring, arrow); "
@@ -254,17 +298,6 @@ void UiDrawer::drawShape(ImDrawList& dl, const std::string& name, const UiRect& 
     const float side = std::min(r.w, r.h);
     const bool partial = radial && fill < 1.0f;
     const glm::vec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h), c = r.centre();
-    if (!shapes_) {
-        // No flat-shape program: the same shapes through ImGui's own path.
-        const ImU32 col = toU32(color);
-        if (horizontal) dl.PushClipRect(ImVec2(a.x, a.y), ImVec2(a.x + r.w * fill, b.y), true);
-        if (name == "ring") dl.AddCircle(ImVec2(c.x, c.y), side * 0.44f, col, 0, std::max(1.0f, side * 0.12f));
-        else if (name == "circle") dl.AddCircleFilled(ImVec2(c.x, c.y), side * 0.5f, col, 0);
-        else dl.AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y), col, name == "rounded" ? side * 0.25f : 0.0f);
-        if (horizontal) dl.PopClipRect();
-        return;
-    }
-    UiShapeBatch& out = *shapes_;
     if (horizontal) out.clipRight(r.x + r.w * fill);
     auto tri = [&](glm::vec2 p, glm::vec2 q, glm::vec2 s) { out.triangle(p, q, s, color); };
     if (name == "ring") {
@@ -285,12 +318,11 @@ void UiDrawer::drawShape(ImDrawList& dl, const std::string& name, const UiRect& 
     } else {
         out.rect(a, b, color);
     }
-    out.place(dl);
+    out.clipRight(1e30f);
 }
 
-void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color) {
+void UiDrawer::drawText(UiShapeBatch& out, const Text& text, const UiRect& r, glm::vec4 color) {
     if (text.text.empty()) return;
-    if (shapes_) shapes_->interrupted();
     ImFont* font = text.bold ? bold_ : regular_;
     const float size = std::max(1.0f, text.fontSize * text.canvasScale());
     const float scale = size / font->FontSize;
@@ -325,13 +357,31 @@ void UiDrawer::drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::
     float y = r.y;
     if (vAlign == 0) y = r.y + (r.h - total) * 0.5f;
     else if (vAlign > 0) y = r.y + r.h - total;
-    const ImU32 col = toU32(color);
     for (auto& [b, e] : lines) {
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e).x;
         float x = r.x;
         if (hAlign == 0) x = r.x + (r.w - w) * 0.5f;
         else if (hAlign > 0) x = r.x + r.w - w;
-        if (b != e) dl.AddText(font, size, ImVec2(std::round(x), std::round(y)), col, b, e);
+        // Each glyph's quad from the atlas, placed from a whole-pixel start.
+        float gx = std::floor(std::round(x));
+        const float gy = std::floor(std::round(y));
+        for (const char* c = b; c < e;) {
+            unsigned int ch = static_cast<unsigned char>(*c);
+            if (ch < 0x80) {
+                ++c;
+            } else {
+                c += ImTextCharFromUtf8(&ch, c, e);
+                if (ch == 0) break;
+            }
+            if (ch == '\r') continue;
+            const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(ch));
+            if (!glyph) continue;
+            if (glyph->Visible)
+                out.texturedQuad({gx + glyph->X0 * scale, gy + glyph->Y0 * scale},
+                                 {gx + glyph->X1 * scale, gy + glyph->Y1 * scale}, {glyph->U0, glyph->V0},
+                                 {glyph->U1, glyph->V1}, color, atlas_);
+            gx += glyph->AdvanceX * scale;
+        }
         y += lineH;
     }
 }

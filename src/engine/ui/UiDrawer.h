@@ -1,17 +1,23 @@
 #pragma once
-// Draws laid-out graphics: text (the DejaVu fonts) and sprites loaded from PNG files into textures
-// with ImGui draw lists and its OpenGL 3 backend; generated shapes (rectangles, rounded boxes,
-// circles, rings, arrows) and their radial or horizontal fills through UiShapeBatch, the cheap path
-// of flat, untextured triangles, unblended where opaque.
+// Draws laid-out graphics through one UiShapeBatch a frame: generated shapes (rectangles, rounded
+// boxes, circles, rings, arrows) and their radial or horizontal fills as flat triangles, text as
+// quads from one atlas of the DejaVu fonts (built with ImGui's font baker), and sprites loaded from
+// PNG files into textures. Each graphic's triangles are kept from one frame to the next and made
+// again only when what decides them changed (its rectangle, colour, tint, sprite, fill or text), and
+// the frame's vertices go to the GL only when they differ from the last frame's.
 // Needs the GL context current for its whole life.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-struct ImDrawList;
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiShapeBatch.h"
+
 struct ImFont;
 struct ImGuiContext;
 
@@ -21,8 +27,6 @@ class Graphic;
 class Image;
 class Text;
 class Log;
-class UiShapeBatch;
-struct UiRect;
 
 class UiDrawer {
 public:
@@ -31,9 +35,14 @@ public:
     UiDrawer(const UiDrawer&) = delete;
     UiDrawer& operator=(const UiDrawer&) = delete;
 
-    // False (logged) when the fonts or the GL backend cannot start.
+    // False (logged) when the fonts or the GL programs cannot start.
     bool init(const std::string& fontDir);
     void draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen);
+
+    // The last frame: its batch, the graphics drawn in it, and how many of them had to be made again.
+    const UiShapeBatch& frame() const { return frame_; }
+    int drawn() const { return static_cast<int>(cache_.size()); }
+    int rebuilt() const { return rebuilt_; }
 
 private:
     struct Sprite {
@@ -41,22 +50,42 @@ private:
         int width = 0, height = 0;
         bool ok = false;
     };
+    // Everything a graphic's triangles follow from.
+    struct Key {
+        bool isText = false;
+        UiRect rect;
+        glm::vec4 color{0.0f};
+        float scale = 0.0f, fill = 0.0f, fontSize = 0.0f;
+        std::string what, fillMethod, alignment;  // sprite or text
+        bool preserveAspect = false, wrap = false, bold = false;
+        bool operator==(const Key& o) const;
+    };
+    struct Cached {
+        Key key;
+        UiShapeBatch piece;
+        std::uint64_t frame = 0;
+    };
     const Sprite& sprite(const std::string& name);
-    void drawImage(ImDrawList& dl, const Image& img, const UiRect& r, glm::vec4 color);
-    void drawShape(ImDrawList& dl, const std::string& name, const UiRect& r, float fill, bool radial,
+    void build(const Graphic& g, const Key& key, UiShapeBatch& out);
+    void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color);
+    void drawShape(UiShapeBatch& out, const std::string& name, const UiRect& r, float fill, bool radial,
                    bool horizontal, glm::vec4 color);
-    void drawText(ImDrawList& dl, const Text& text, const UiRect& r, glm::vec4 color);
+    void drawText(UiShapeBatch& out, const Text& text, const UiRect& r, glm::vec4 color);
 
     Log& log_;
     std::string assetsDir_;
-    ImGuiContext* ctx_ = nullptr;
-    void* glContext_ = nullptr;  // the GL context the textures and buffers belong to
+    ImGuiContext* ctx_ = nullptr;  // owns the font atlas
+    void* glContext_ = nullptr;    // the GL context the textures and buffers belong to
     ImFont* regular_ = nullptr;
     ImFont* bold_ = nullptr;
-    bool backend_ = false;
+    unsigned atlas_ = 0;  // the fonts' texture
     std::map<std::string, Sprite> sprites_;
     std::set<std::string> unknownShapes_;
-    std::unique_ptr<UiShapeBatch> shapes_;  // null when its program would not build
+    UiShapeBatch frame_;
+    bool drawing_ = false;
+    std::unordered_map<const Graphic*, Cached> cache_;  // the pointer is a name only, never followed
+    std::uint64_t frameNumber_ = 0;
+    int rebuilt_ = 0;
 };
 
 }  // namespace mp

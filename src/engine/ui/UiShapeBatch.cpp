@@ -2,11 +2,10 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstddef>
 
 namespace mp {
 
@@ -15,7 +14,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Positions in pixels; one flat colour a triangle, so nothing is interpolated across it.
-const char* kVertex = R"(#version 330 core
+const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 uniform vec2 uScale;  // 2 / screen size
@@ -25,10 +24,30 @@ void main() {
     gl_Position = vec4(aPos.x * uScale.x - 1.0, 1.0 - aPos.y * uScale.y, 0.0, 1.0);
 }
 )";
-const char* kFragment = R"(#version 330 core
+const char* kFlatFragment = R"(#version 330 core
 flat in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
+)";
+const char* kTexturedVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform vec2 uScale;
+flat out vec4 vColor;
+out vec2 vUV;
+void main() {
+    vColor = aColor;
+    vUV = aUV;
+    gl_Position = vec4(aPos.x * uScale.x - 1.0, 1.0 - aPos.y * uScale.y, 0.0, 1.0);
+}
+)";
+const char* kTexturedFragment = R"(#version 330 core
+flat in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
 GLuint compile(GLenum kind, const char* source) {
@@ -44,22 +63,12 @@ GLuint compile(GLenum kind, const char* source) {
     return s;
 }
 
-std::uint32_t pack(glm::vec4 c) {
-    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
-}
-
-}  // namespace
-
-UiShapeBatch::~UiShapeBatch() = default;  // GL objects go with release(), in the right context
-
-bool UiShapeBatch::init() {
-    clipX_ = std::numeric_limits<float>::infinity();
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+GLuint link(const char* vertex, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        return false;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -71,10 +80,33 @@ bool UiShapeBatch::init() {
     glGetProgramiv(p, GL_LINK_STATUS, &linked);
     if (!linked) {
         glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::uint32_t pack(glm::vec4 c) {
+    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+}  // namespace
+
+UiShapeBatch::~UiShapeBatch() = default;  // GL objects go with release(), in the right context
+
+bool UiShapeBatch::init() {
+    flatProgram_ = link(kFlatVertex, kFlatFragment);
+    texturedProgram_ = link(kTexturedVertex, kTexturedFragment);
+    if (!ok()) {
+        release();
         return false;
     }
-    program_ = p;
-    screenUniform_ = glGetUniformLocation(p, "uScale");
+    flatScale_ = glGetUniformLocation(flatProgram_, "uScale");
+    texturedScale_ = glGetUniformLocation(texturedProgram_, "uScale");
+    sampler_ = glGetUniformLocation(texturedProgram_, "uTexture");
+    GLint vao = 0, buffer = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -83,58 +115,188 @@ bool UiShapeBatch::init() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
-    glBindVertexArray(0);
+                          reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glBindVertexArray(GLuint(vao));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
     return true;
 }
 
 void UiShapeBatch::release() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
-    vbo_ = vao_ = program_ = 0;
+    if (flatProgram_) glDeleteProgram(flatProgram_);
+    if (texturedProgram_) glDeleteProgram(texturedProgram_);
+    vbo_ = vao_ = flatProgram_ = texturedProgram_ = 0;
+    uploaded_.clear();
+    capacity_ = 0;
 }
 
-void UiShapeBatch::begin(glm::ivec2 screen) {
-    screen_ = glm::max(screen, glm::ivec2(1));
+bool UiShapeBatch::upload() {
+    if (!vbo_ || vertices_ == uploaded_) return false;
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // A fresh store for every change, so the driver never waits for the last frame's draws.
+    capacity_ = std::max(vertices_.size(), capacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    if (!vertices_.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    uploaded_ = vertices_;
+    return true;
+}
+
+void UiShapeBatch::draw(glm::ivec2 screen) const {
+    if (!ok() || runs_.empty()) return;
+    // What the world's renderer left set, put back afterwards.
+    GLint program, texture, activeTexture, vao, viewport[4], srcRgb, dstRgb, srcAlpha, dstAlpha, eqRgb, eqAlpha;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
+    const GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE),
+                    depth = glIsEnabled(GL_DEPTH_TEST), scissor = glIsEnabled(GL_SCISSOR_TEST);
+
+    const glm::ivec2 size = glm::max(screen, glm::ivec2(1));
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBlendEquation(GL_FUNC_ADD);
+    glBindVertexArray(vao_);
+    const float sx = 2.0f / float(size.x), sy = 2.0f / float(size.y);
+    glUseProgram(texturedProgram_);
+    glUniform2f(texturedScale_, sx, sy);
+    glUniform1i(sampler_, 0);
+    glUseProgram(flatProgram_);
+    glUniform2f(flatScale_, sx, sy);
+    bool flat = true;
+    int blending = -1;  // unknown, off, straight alpha, darken
+    unsigned bound = ~0u;
+    for (const Run& run : runs_) {
+        const bool wantFlat = run.paint != Paint::Textured;
+        if (wantFlat != flat) {
+            glUseProgram(wantFlat ? flatProgram_ : texturedProgram_);
+            flat = wantFlat;
+        }
+        const int wantBlend = run.paint == Paint::Opaque ? 0 : run.paint == Paint::Darken ? 2 : 1;
+        if (wantBlend != blending) {
+            if (wantBlend == 0) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            if (wantBlend == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else if (wantBlend == 2) glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            blending = wantBlend;
+        }
+        if (!wantFlat && run.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            bound = run.texture;
+        }
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+    }
+
+    glUseProgram(GLuint(program));
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(activeTexture));
+    glBindVertexArray(GLuint(vao));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBlendEquationSeparate(GLenum(eqRgb), GLenum(eqAlpha));
+    glBlendFuncSeparate(GLenum(srcRgb), GLenum(dstRgb), GLenum(srcAlpha), GLenum(dstAlpha));
+    auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+    restore(GL_BLEND, blend);
+    restore(GL_CULL_FACE, cull);
+    restore(GL_DEPTH_TEST, depth);
+    restore(GL_SCISSOR_TEST, scissor);
+}
+
+void UiShapeBatch::clear() {
     vertices_.clear();
     runs_.clear();
-    open_ = nullptr;
-    shapeStart_ = 0;
-    shapeBlended_ = false;
-    clipX_ = std::numeric_limits<float>::infinity();
+    clipX_ = 1e30f;
 }
 
 int UiShapeBatch::segmentsFor(float radius) {
-    if (radius <= 1.0f) return 8;
-    const float step = std::acos(std::max(1.0f - 0.33f / radius, -1.0f));
-    return std::clamp(static_cast<int>(std::ceil(kPi / step)), 8, 64);
+    if (radius <= 1.0f) return 6;
+    const float halfStep = std::acos(std::max(1.0f - 0.5f / radius, -1.0f));
+    return std::clamp(static_cast<int>(std::ceil(kPi / halfStep)), 6, 64);
 }
 
-void UiShapeBatch::emit(glm::vec2 a, glm::vec2 b, glm::vec2 c, std::uint32_t rgba) {
-    vertices_.push_back({a.x, a.y, rgba});
-    vertices_.push_back({b.x, b.y, rgba});
-    vertices_.push_back({c.x, c.y, rgba});
+UiShapeBatch::Paint UiShapeBatch::paintFor(glm::vec4 color) {
+    const std::uint32_t rgba = pack(color);
+    if ((rgba >> 24) == 255) return Paint::Opaque;
+    return (rgba & 0xFFFFFFu) == 0 ? Paint::Darken : Paint::Blended;
+}
+
+void UiShapeBatch::add(Paint paint, unsigned texture, std::uint32_t count) {
+    if (count == 0) return;
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        if (last.paint == paint && (paint != Paint::Textured || last.texture == texture)) {
+            last.count += count;
+            return;
+        }
+    }
+    runs_.push_back({static_cast<std::uint32_t>(vertices_.size()) - count, count, paint,
+                     paint == Paint::Textured ? texture : 0u});
+}
+
+void UiShapeBatch::emit(const Vertex* v, int n, Paint paint, unsigned texture) {
+    if (std::max({v[0].x, v[1].x, v[2].x}) <= clipX_) {
+        vertices_.insert(vertices_.end(), v, v + n);
+        add(paint, texture, std::uint32_t(n));
+        return;
+    }
+    // Cut at x = clipX_: what is left is a triangle or a quad, drawn as two.
+    Vertex out[4];
+    int k = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vertex &p = v[i], &q = v[(i + 1) % 3];
+        const bool pin = p.x <= clipX_, qin = q.x <= clipX_;
+        if (pin) out[k++] = p;
+        if (pin != qin && k < 4) {
+            const float t = (clipX_ - p.x) / (q.x - p.x);
+            out[k++] = {clipX_, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t, p.rgba};
+        }
+    }
+    std::uint32_t added = 0;
+    for (int i = 1; i + 1 < k; ++i) {
+        vertices_.insert(vertices_.end(), {out[0], out[i], out[i + 1]});
+        added += 3;
+    }
+    add(paint, texture, added);
 }
 
 void UiShapeBatch::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
     if (color.a <= 0.0f) return;
     const std::uint32_t rgba = pack(color);
-    if ((rgba >> 24) < 255) shapeBlended_ = true;
-    if (!std::isfinite(clipX_) || std::max({a.x, b.x, c.x}) <= clipX_) {
-        emit(a, b, c, rgba);
-        return;
-    }
-    // Cut at x = clipX_: what is left is a triangle or a quad, drawn as a fan.
-    glm::vec2 in[3] = {a, b, c}, out[4];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) {
-        glm::vec2 p = in[i], q = in[(i + 1) % 3];
-        const bool pin = p.x <= clipX_, qin = q.x <= clipX_;
-        if (pin) out[n++] = p;
-        if (pin != qin && n < 4) out[n++] = p + (q - p) * ((clipX_ - p.x) / (q.x - p.x));
-    }
-    for (int i = 1; i + 1 < n; ++i) emit(out[0], out[i], out[i + 1], rgba);
+    const Vertex v[3] = {{a.x, a.y, 0, 0, rgba}, {b.x, b.y, 0, 0, rgba}, {c.x, c.y, 0, 0, rgba}};
+    emit(v, 3, paintFor(color), 0);
+}
+
+void UiShapeBatch::texturedTriangle(const glm::vec2 p[3], const glm::vec2 uv[3], glm::vec4 color, unsigned texture) {
+    if (color.a <= 0.0f) return;
+    const std::uint32_t rgba = pack(color);
+    const Vertex v[3] = {{p[0].x, p[0].y, uv[0].x, uv[0].y, rgba},
+                         {p[1].x, p[1].y, uv[1].x, uv[1].y, rgba},
+                         {p[2].x, p[2].y, uv[2].x, uv[2].y, rgba}};
+    emit(v, 3, Paint::Textured, texture);
+}
+
+void UiShapeBatch::texturedQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
+                                unsigned texture) {
+    const glm::vec2 p0[3] = {min, {max.x, min.y}, max}, t0[3] = {uvMin, {uvMax.x, uvMin.y}, uvMax};
+    const glm::vec2 p1[3] = {min, max, {min.x, max.y}}, t1[3] = {uvMin, uvMax, {uvMin.x, uvMax.y}};
+    texturedTriangle(p0, t0, color, texture);
+    texturedTriangle(p1, t1, color, texture);
 }
 
 void UiShapeBatch::rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
@@ -143,43 +305,58 @@ void UiShapeBatch::rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
     triangle(min, max, bl, color);
 }
 
+void UiShapeBatch::convex(const std::vector<glm::vec2>& p, glm::vec4 color) {
+    const int n = static_cast<int>(p.size());
+    if (n < 3) return;
+    // A balanced split: one triangle between three points a third of the outline apart, then the
+    // same on each of the three arcs left over. Every triangle is as wide as its arc allows, so
+    // the edges the rasteriser walks add up to a fraction of a fan's.
+    auto at = [&](int i) { return p[size_t(i % n)]; };
+    auto split = [&](auto&& self, int i, int j) -> void {
+        if (j - i < 2) return;
+        const int m = (i + j) / 2;
+        triangle(at(i), at(m), at(j), color);
+        self(self, i, m);
+        self(self, m, j);
+    };
+    const int b = n / 3, c = (2 * n) / 3;
+    triangle(at(0), at(b), at(c), color);
+    split(split, 0, b);
+    split(split, b, c);
+    split(split, c, n);
+}
+
 void UiShapeBatch::roundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color) {
     radius = std::min({radius, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f});
     if (radius < 0.5f) {
         rect(min, max, color);
         return;
     }
-    // The inner rectangle's corners, each the centre of a quarter circle; a fan from the middle
-    // runs round the outline.
+    // The outline runs round the four quarter circles, centred on the inner rectangle's corners.
     const int perCorner = std::max(2, segmentsFor(radius) / 4);
     const glm::vec2 centres[4] = {{max.x - radius, max.y - radius},
                                   {min.x + radius, max.y - radius},
                                   {min.x + radius, min.y + radius},
                                   {max.x - radius, min.y + radius}};
-    const glm::vec2 mid = (min + max) * 0.5f;
-    glm::vec2 prev{}, first{};
-    bool started = false;
+    std::vector<glm::vec2> outline;
+    outline.reserve(size_t(4 * (perCorner + 1)));
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i <= perCorner; ++i) {
             const float a = (float(k) + float(i) / float(perCorner)) * kPi * 0.5f;
-            const glm::vec2 p = centres[k] + radius * glm::vec2(std::cos(a), std::sin(a));
-            if (started) triangle(mid, prev, p, color);
-            else first = p;
-            prev = p;
-            started = true;
+            outline.push_back(centres[k] + radius * glm::vec2(std::cos(a), std::sin(a)));
         }
-    triangle(mid, prev, first, color);
+    convex(outline, color);
 }
 
 void UiShapeBatch::circle(glm::vec2 centre, float radius, glm::vec4 color) {
     const int n = segmentsFor(radius);
-    glm::vec2 prev = centre + glm::vec2(radius, 0.0f);
-    for (int i = 1; i <= n; ++i) {
+    std::vector<glm::vec2> outline;
+    outline.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
         const float a = 2.0f * kPi * float(i) / float(n);
-        const glm::vec2 p = centre + radius * glm::vec2(std::cos(a), std::sin(a));
-        triangle(centre, prev, p, color);
-        prev = p;
+        outline.push_back(centre + radius * glm::vec2(std::cos(a), std::sin(a)));
     }
+    convex(outline, color);
 }
 
 void UiShapeBatch::arc(glm::vec2 centre, float radius, float thickness, float a0, float a1, glm::vec4 color) {
@@ -194,52 +371,12 @@ void UiShapeBatch::arc(glm::vec2 centre, float radius, float thickness, float a0
     }
 }
 
-void UiShapeBatch::place(ImDrawList& list) {
-    const auto end = static_cast<std::uint32_t>(vertices_.size());
-    if (end > shapeStart_) {
-        const std::uint32_t count = end - shapeStart_;
-        if (open_ && open_->blended == shapeBlended_ && open_->first + open_->count == shapeStart_) {
-            open_->count += count;
-        } else {
-            runs_.push_back({this, shapeStart_, count, shapeBlended_});
-            open_ = &runs_.back();
-            list.AddCallback(&UiShapeBatch::callback, open_);
-            list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-        }
+void UiShapeBatch::append(const UiShapeBatch& other) {
+    for (const Run& run : other.runs_) {
+        vertices_.insert(vertices_.end(), other.vertices_.begin() + run.first,
+                         other.vertices_.begin() + run.first + run.count);
+        add(run.paint, run.texture, run.count);
     }
-    shapeStart_ = end;
-    shapeBlended_ = false;
-    clipX_ = std::numeric_limits<float>::infinity();
-}
-
-void UiShapeBatch::upload() {
-    if (!program_ || vertices_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    if (vertices_.size() > capacity_) capacity_ = std::max(vertices_.size(), capacity_ * 2);
-    // A fresh store each frame, so the driver never waits for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, capacity_ * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
-}
-
-void UiShapeBatch::callback(const ImDrawList*, const ImDrawCmd* cmd) {
-    const Run* run = static_cast<const Run*>(cmd->UserCallbackData);
-    if (run && run->batch) run->batch->draw(*run);
-}
-
-void UiShapeBatch::draw(const Run& run) const {
-    if (!program_ || run.count == 0) return;
-    glUseProgram(program_);
-    glUniform2f(screenUniform_, 2.0f / float(screen_.x), 2.0f / float(screen_.y));
-    glBindVertexArray(vao_);
-    glDisable(GL_SCISSOR_TEST);
-    if (run.blended) {
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
 }
 
 }  // namespace mp

@@ -1,83 +1,99 @@
 #pragma once
-// The user interface's cheap path for plain shapes (rectangles, rounded boxes, circles, rings,
-// arrows, radial and horizontal fills): untextured triangles of one flat colour each, no
-// anti-aliased fringes, and no blending where a shape is opaque. A software rasteriser fills such
-// pixels at a fraction of the cost of ImGui's textured, blended path. Text and sprites still go
-// through ImGui; the shapes keep their place among them through ImGui draw callbacks, so the
-// painter's order of the graphics holds.
+// Everything the user interface draws in a frame, as one list of triangles in painter's order:
+// flat shapes (rectangles, rounded boxes, circles, rings, arrows, radial and horizontal fills) and
+// textured quads (text glyphs from the font atlas, sprites). A software rasteriser pays for each
+// pixel and for each triangle's edges, so shapes are cut into few, large triangles, opaque ones
+// are drawn without blending, see-through black (a dim) only darkens what is under it, and no
+// shape has an anti-aliased fringe.
 //
-// Each frame: begin(), shapes added while the ImGui draw list is built (each shape placed with
-// place()), upload() before ImGui draws, and the callbacks draw the runs. Needs the GL context.
+// Consecutive triangles that paint alike form one run, drawn with one call. The geometry part
+// needs no GL (a batch can be filled and read in a test); init(), upload() and draw() need the
+// context. upload() sends the vertices only when they differ from the last ones sent.
 #include <cstdint>
-#include <deque>
 #include <glm/glm.hpp>
 #include <vector>
-
-struct ImDrawCmd;
-struct ImDrawList;
 
 namespace mp {
 
 class UiShapeBatch {
 public:
+    // How a run's pixels are written.
+    enum class Paint : std::uint8_t {
+        Opaque,    // flat colour, no blending
+        Blended,   // flat colour over what is there
+        Darken,    // black at some opacity: what is there times (1 - alpha)
+        Textured,  // colour times a texture (glyphs, sprites), blended
+    };
+    struct Vertex {
+        float x, y, u, v;
+        std::uint32_t rgba;
+        bool operator==(const Vertex&) const = default;
+    };
+    struct Run {
+        std::uint32_t first, count;  // vertices
+        Paint paint;
+        unsigned texture;  // Textured only
+    };
+
     UiShapeBatch() = default;
     ~UiShapeBatch();
     UiShapeBatch(const UiShapeBatch&) = delete;
     UiShapeBatch& operator=(const UiShapeBatch&) = delete;
+    UiShapeBatch(UiShapeBatch&&) = default;
+    UiShapeBatch& operator=(UiShapeBatch&&) = default;
 
-    // False when the program cannot be built (the caller then draws the shapes through ImGui).
+    // GL side. False when a program cannot be built.
     bool init();
     // Frees the GL objects; the context they belong to must be current.
     void release();
-    bool ok() const { return program_ != 0; }
+    bool ok() const { return flatProgram_ != 0 && texturedProgram_ != 0; }
+    // Sends the vertices if they changed since the last upload; true when it sent them.
+    bool upload();
+    // Draws every run over the bound framebuffer, covering `screen` pixels, and puts back the GL
+    // state it changed.
+    void draw(glm::ivec2 screen) const;
 
-    void begin(glm::ivec2 screen);
-    // Shapes in screen pixels, origin top-left. Colours are sRGB with straight alpha.
+    // Geometry. Shapes in screen pixels, origin top-left; colours sRGB with straight alpha.
+    void clear();
     void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
     void rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
     void roundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
     void circle(glm::vec2 centre, float radius, glm::vec4 color);
+    // A convex outline, filled with few large triangles (never a fan of slivers from one point).
+    void convex(const std::vector<glm::vec2>& outline, glm::vec4 color);
     // A band between radius - thickness / 2 and radius + thickness / 2, from angle a0 to a1
     // (radians, clockwise on screen from +x).
     void arc(glm::vec2 centre, float radius, float thickness, float a0, float a1, glm::vec4 color);
+    // Textured: a quad with its texture rectangle, and single triangles with their own coordinates.
+    void texturedQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
+                      unsigned texture);
+    void texturedTriangle(const glm::vec2 p[3], const glm::vec2 uv[3], glm::vec4 color, unsigned texture);
     // Triangles after this are cut at x = maxX (a horizontal fill); infinity lifts it.
     void clipRight(float maxX) { clipX_ = maxX; }
-    // Ends the shape just added: it joins the run before it when nothing else was drawn in between
-    // and it blends alike, otherwise a new run starts here in the draw list.
-    void place(ImDrawList& list);
-    // Something else (text, a sprite) was added to the draw list: the next shape starts a run.
-    void interrupted() { open_ = nullptr; }
-    void upload();
+    // Appends another batch's triangles after these, joining runs where they paint alike.
+    void append(const UiShapeBatch& other);
 
-    // Points on a circle of this radius: enough that no edge strays more than a third of a pixel.
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    bool empty() const { return vertices_.empty(); }
+
+    // Points on a circle of this radius: enough that no edge strays more than half a pixel inside it.
     static int segmentsFor(float radius);
-
-    struct Run {
-        UiShapeBatch* batch;
-        std::uint32_t first, count;
-        bool blended;
-    };
-    int runs() const { return static_cast<int>(runs_.size()); }
+    static Paint paintFor(glm::vec4 color);
 
 private:
-    struct Vertex {
-        float x, y;
-        std::uint32_t rgba;
-    };
-    void emit(glm::vec2 a, glm::vec2 b, glm::vec2 c, std::uint32_t rgba);
-    void draw(const Run& run) const;
-    static void callback(const ImDrawList* list, const ImDrawCmd* cmd);
+    void emit(const Vertex* v, int n, Paint paint, unsigned texture);
+    void add(Paint paint, unsigned texture, std::uint32_t count);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-    int screenUniform_ = -1;
-    size_t capacity_ = 0;
-    glm::ivec2 screen_{1, 1};
     std::vector<Vertex> vertices_;
-    std::deque<Run> runs_;  // the callbacks hold pointers into it
-    Run* open_ = nullptr;
-    std::uint32_t shapeStart_ = 0;
-    bool shapeBlended_ = false;
-    float clipX_;
+    std::vector<Run> runs_;
+    float clipX_ = 1e30f;
+
+    // GL objects and what was last sent.
+    unsigned flatProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;
+    int flatScale_ = -1, texturedScale_ = -1, sampler_ = -1;
+    std::vector<Vertex> uploaded_;
+    size_t capacity_ = 0;
 };
 
 }  // namespace mp

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <stb_image_write.h>
 #include <vector>
 
@@ -126,8 +127,9 @@ TEST(UiDrawing, FillsShapesTextAndPressedLookReachTheScreen) {
     f.ui.shutdownDrawing();
 }
 
-// Plain shapes go through their own flat path, text through ImGui: the graphics' order must still
-// decide what covers what, and a see-through shape must still blend with what is under it.
+// Shapes and text share one batch but paint differently (flat, blended, darkened, textured): the
+// graphics' order must still decide what covers what, and a see-through shape must still blend with
+// what is under it.
 TEST(UiDrawing, ShapesKeepTheirPlaceAmongTextAndSeeThroughOnesBlend) {
     constexpr int W = 640, H = 360;
     OffscreenGL gl(W, H);
@@ -175,6 +177,72 @@ TEST(UiDrawing, ShapesKeepTheirPlaceAmongTextAndSeeThroughOnesBlend) {
         const Rgb p = pixel(c.x, c.y, H);
         EXPECT_LE(std::abs(p.r - c.want.r) + std::abs(p.g - c.want.g) + std::abs(p.b - c.want.b), 6)
             << c.where << ": " << p.r << "," << p.g << "," << p.b;
+    }
+    f.ui.shutdownDrawing();
+}
+
+// Each graphic's triangles are kept between frames: whatever changes what it looks like (its text,
+// colour, pressed tint, fill, place) must show in the next frame, and a hidden one must go.
+TEST(UiDrawing, KeptTrianglesFollowEveryChange) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiFixture f;
+    f.ui.setScreenSize(W, H);
+    ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+    GameObject& boxGo = f.element(f.canvas, "Box", {0, 0}, {0, 0}, {100, 100}, {100, 100});
+    Image& box = boxGo.addComponent<Image>();
+    box.color = {1, 0, 0, 1};
+    GameObject& labelGo = f.element(f.canvas, "Label", {1, 1}, {1, 1}, {-200, -60}, {400, 120});
+    Text& label = labelGo.addComponent<Text>();
+    label.text = "";
+    label.fontSize = 96;
+    label.color = {1, 1, 1, 1};
+    auto frame = [&] {
+        glViewport(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        f.frames(1);
+        glFinish();
+    };
+    auto lit = [&] {  // bright pixels of the label
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = W - 200; x < W; ++x) n += pixel(x, y, H).g > 200;
+        return n;
+    };
+    frame();
+    const glm::ivec2 boxAt = glm::ivec2(box.screenRect().centre());
+    frame();
+    EXPECT_EQ(f.ui.drawStats().rebuilt, 0) << "nothing changed: the last frame's triangles serve again";
+    EXPECT_TRUE(near(pixel(boxAt.x, boxAt.y, H), {255, 0, 0}));
+    EXPECT_EQ(lit(), 0);
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::function<bool()> shows;
+    } steps[] = {
+        {"text written", [&] { label.text = "MM"; }, [&] { return lit() > 100; }},
+        {"colour", [&] { box.color = {0, 0, 1, 1}; }, [&] { return near(pixel(boxAt.x, boxAt.y, H), {0, 0, 255}); }},
+        {"fill", [&] { box.fillMethod = "horizontal"; box.setFillAmount(0.25f); },
+         [&] { return near(pixel(boxAt.x, boxAt.y, H), {0, 0, 0}); }},
+        {"moved 100 px right (half scale)",
+         [&] {
+             box.fillMethod = "none";
+             boxGo.getComponent<RectTransform>()->anchoredPosition = {300, 100, 0};
+         },
+         [&] { return near(pixel(boxAt.x, boxAt.y, H), {0, 0, 0}) && near(pixel(boxAt.x + 100, boxAt.y, H), {0, 0, 255}); }},
+        {"text emptied", [&] { label.text = ""; }, [&] { return lit() == 0; }},
+        {"hidden", [&] { boxGo.setActive(false); },
+         [&] { return near(pixel(boxAt.x + 100, boxAt.y, H), {0, 0, 0}); }},
+        {"shown again", [&] { boxGo.setActive(true); },
+         [&] { return near(pixel(boxAt.x + 100, boxAt.y, H), {0, 0, 255}); }},
+    };
+    for (const auto& s : steps) {
+        s.apply();
+        frame();
+        EXPECT_TRUE(s.shows()) << s.change;
     }
     f.ui.shutdownDrawing();
 }
