@@ -272,4 +272,14 @@ void AudioSystem::applyMixerSettings() {
 
 void AudioSystem::applicationQuit(Engine&) { closeDevice(); }
 
+bool AudioSystem::mixInto(short* out, int frames) {
+    if (!open_ || !mixer_ || frames < 0) return false;
+    DeviceLock lock(device_);
+    mixer_->mix(out, frames);
+    return true;
+}
+
+int AudioSystem::channels() const { return mixer_ ? mixer_->channels() : 0; }
+int AudioSystem::rate() const { return mixer_ ? mixer_->rate() : 0; }
+
 }  // namespace mp

@@ -70,6 +70,12 @@ public:
     // Waits for the clips still being synthesised and starts the voices that wait for them; true when
     // the clips are there. beginFrame does the same without waiting.
     bool waitForClips();
+    // Mixes the next `frames` frames of what the device plays into `out` (interleaved, `channels()`
+    // a frame), as the audio thread does: what a test records of the game's sound. False without a
+    // device. The device goes on pulling its own blocks meanwhile, so record looping sounds.
+    bool mixInto(short* out, int frames);
+    int channels() const;
+    int rate() const;
 
 private:
     struct Voice {

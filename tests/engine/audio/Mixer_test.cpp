@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -160,6 +162,65 @@ TEST(AudioSystem, VolumesComeFromTheStore) {
     fx.frames(1);
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f);
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
+}
+
+// The whole chain as the game uses it: a looping siren on an AudioSource, the scene's AudioListener
+// and the player's stored volumes, through the audio system and its device (SDL's dummy driver
+// here) into a WAV file. Sound while the listener is on; silence when it is off, as completion and
+// failure leave it; the effects volume scales what is heard.
+TEST(AudioSystem, TheGameHeardThroughTheDeviceRecordedToWav) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    mp::test::EngineFixture fx;
+    Store& store = fx.engine.emplaceService<Store>(fx.engine.log());
+    AudioSystem& audio = fx.engine.emplaceService<AudioSystem>();
+    ASSERT_TRUE(audio.openDevice(fx.engine.log()));
+    auto& listener = fx.engine.createObject("Camera").addComponent<AudioListener>();
+    auto& siren = fx.engine.createObject("Siren").addComponent<AudioSource>();
+    siren.clip = "siren";
+    siren.loop = true;
+    siren.play();
+    auto record = [&](const char* name) {
+        fx.frames(1);  // the frame's start applies the listener and the volumes
+        WavFile out;
+        out.rate = audio.rate();
+        out.channels = audio.channels();
+        const int frames = out.rate;  // one second
+        out.samples.resize(size_t(frames) * size_t(out.channels));
+        for (int at = 0; at < frames; at += 1024)
+            EXPECT_TRUE(audio.mixInto(out.samples.data() + size_t(at) * size_t(out.channels), std::min(1024, frames - at)));
+        const auto path = std::filesystem::temp_directory_path() / (std::string("mp-game-") + name + ".wav");
+        EXPECT_TRUE(out.write(path.string()));
+        WavFile back;
+        EXPECT_TRUE(back.read(path.string()));
+        std::filesystem::remove(path);
+        return rms(back, 0.0, 1.0);
+    };
+    struct Case {
+        const char* what;
+        bool listening;
+        int effectsVolume;
+        double share;  // of the full level
+    };
+    const Case cases[] = {
+        {"listener on", true, 100, 1.0},
+        {"listener off", false, 100, 0.0},
+        {"listener on again", true, 100, 1.0},
+        {"effects at half", true, 50, 0.5},
+        {"effects off", true, 0, 0.0},
+    };
+    double full = 0.0;
+    for (const Case& c : cases) {
+        listener.setEnabled(c.listening);
+        store.setInt(AudioSystem::kEffectsVolumeKey, c.effectsVolume);
+        const double level = record(c.what);
+        if (full == 0.0) {
+            full = level;
+            EXPECT_GT(full, 0.02) << "the siren should be heard";
+        }
+        if (c.share == 0.0) EXPECT_EQ(level, 0.0) << c.what;
+        else EXPECT_NEAR(level, full * c.share, full * 0.1) << c.what;
+    }
+    audio.closeDevice();
 }
 
 }  // namespace
