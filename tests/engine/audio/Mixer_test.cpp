@@ -170,7 +170,7 @@ TEST(AudioSystem, VolumesComeFromTheStore) {
 // failure leave it; the effects volume scales what is heard.
 TEST(AudioSystem, TheGameHeardThroughTheDeviceRecordedToWav) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    mp::test::EngineFixture fx;
+    mp::test::EngineFixture fx{mp::test::typesOf<mp::registerAudioTypes>()};
     Store& store = fx.engine.emplaceService<Store>(fx.engine.log());
     AudioSystem& audio = fx.engine.emplaceService<AudioSystem>();
     ASSERT_TRUE(audio.openDevice(fx.engine.log()));
