@@ -196,7 +196,7 @@ void SkidMarks::render(Engine& engine) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data());
 
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
-    glViewport(0, 0, renderer->width(), renderer->height());
+    renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -174,6 +174,7 @@ TEST(AudioSystem, TheGameHeardThroughTheDeviceRecordedToWav) {
     Store& store = fx.engine.emplaceService<Store>(fx.engine.log());
     AudioSystem& audio = fx.engine.emplaceService<AudioSystem>();
     ASSERT_TRUE(audio.openDevice(fx.engine.log()));
+    ASSERT_TRUE(audio.waitForClips());
     auto& listener = fx.engine.createObject("Camera").addComponent<AudioListener>();
     auto& siren = fx.engine.createObject("Siren").addComponent<AudioSource>();
     siren.clip = "siren";
