@@ -233,6 +233,10 @@ struct Split {
         std::printf("bench: %s: of the effects, edge smoothing (FXAA, graphics.fxaa) %s and the stretch over the "
                     "window: %.2f ms a frame\n",
                     what, fxaa && fxaa->enabled ? "on" : "off", edge / n);
+        const RenderGrid& grid = renderer->grid();
+        std::printf("bench: %s: %zu mesh renderers standing still in %zu cells of %.0f m, %zu moving (walked every "
+                    "frame)\n",
+                    what, grid.filed(), grid.cells(), RenderGrid::kCellSize, grid.moving());
     }
 };
 

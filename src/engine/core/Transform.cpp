@@ -49,12 +49,26 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+const glm::mat4& Transform::worldMatrix() const {
+    // Versions come from one counter, so a new parent can never show the number the old one had.
+    static std::uint64_t lastVersion = 0;
+    const glm::mat4* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
+    const std::uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
+    if (worldVersion_ != 0 && parent_ == madeFromParent_ && parentVersion == madeFromParentVersion_ &&
+        localPosition == madeFromPosition_ && localRotation == madeFromRotation_ && localScale == madeFromScale_)
+        return world_;
+    world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
+    madeFromPosition_ = localPosition;
+    madeFromRotation_ = localRotation;
+    madeFromScale_ = localScale;
+    madeFromParent_ = parent_;
+    madeFromParentVersion_ = parentVersion;
+    worldVersion_ = ++lastVersion;
+    return world_;
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->worldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
@@ -83,7 +97,7 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
+    return glm::vec3(worldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {

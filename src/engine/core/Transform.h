@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the parent-child tree.
 // Coordinates: X right, Y up, Z forward (left-handed); Euler angles are degrees applied Z, then X, then Y.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -38,8 +39,18 @@ public:
     glm::vec3 up() const;
 
     glm::mat4 localMatrix() const;
-    glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 localToWorld() const { return worldMatrix(); }
+    glm::mat4 worldToLocal() const { return glm::inverse(worldMatrix()); }
+    // The world matrix, kept until this object's local values or an ancestor's change: the fields
+    // above are written directly, so each call checks them (and the parent's version) against the
+    // ones the matrix was made from, and only then multiplies anything out again.
+    const glm::mat4& worldMatrix() const;
+    // A number that changes whenever the world matrix does, through any ancestor too; equal numbers
+    // from two calls mean an unchanged matrix. Numbers are never reused, by any transform.
+    std::uint64_t worldVersion() const {
+        worldMatrix();
+        return worldVersion_;
+    }
     glm::vec3 transformPoint(const glm::vec3& p) const;
     glm::vec3 transformDirection(const glm::vec3& d) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
@@ -74,6 +85,14 @@ private:
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
+    // What worldMatrix() was last made from.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::vec3 madeFromPosition_{0.0f};
+    mutable glm::quat madeFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 madeFromScale_{1.0f};
+    mutable const Transform* madeFromParent_ = nullptr;
+    mutable std::uint64_t madeFromParentVersion_ = 0;
+    mutable std::uint64_t worldVersion_ = 0;  // 0: never made
 };
 
 }  // namespace mp

@@ -3,8 +3,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
 
 namespace mp {
+
+void Camera::onEnable() {
+    if (auto* r = engine().service<Renderer>()) r->addToList(*this);
+}
+
+void Camera::onDisable() {
+    if (auto* r = engine().service<Renderer>()) r->removeFromList(*this);
+}
 
 void Camera::bind(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView);
@@ -36,6 +45,8 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, int width, int heig
 
 Camera* Camera::current(const Engine& engine) {
     Camera* best = nullptr;
+    // The renderer's list of enabled cameras answers without a walk over every component.
+    if (const Renderer* r = engine.service<Renderer>(); r && r->listedCamera(best)) return best;
     for (Camera* c : engine.findObjectsOfType<Camera>())
         if (!best || c->depth > best->depth) best = c;
     return best;

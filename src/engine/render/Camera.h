@@ -14,6 +14,10 @@ class Camera : public Component {
 public:
     static void bind(TypeBuilder<Camera>& t);
 
+    // The renderer keeps a list of the enabled ones.
+    void onEnable() override;
+    void onDisable() override;
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

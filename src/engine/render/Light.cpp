@@ -1,6 +1,17 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
 namespace mp {
+
+void Light::onEnable() {
+    if (auto* r = engine().service<Renderer>()) r->addToList(*this);
+}
+
+void Light::onDisable() {
+    if (auto* r = engine().service<Renderer>()) r->removeFromList(*this);
+}
 
 void Light::bind(TypeBuilder<Light>& t) {
     t.field("color", &Light::color);

@@ -12,6 +12,10 @@ class Light : public Component {
 public:
     static void bind(TypeBuilder<Light>& t);
 
+    // The renderer keeps a list of the enabled ones.
+    void onEnable() override;
+    void onDisable() override;
+
     glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
     glm::vec4 ambientColor{0.62f, 0.68f, 0.80f, 1.0f};

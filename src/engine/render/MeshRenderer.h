@@ -1,6 +1,8 @@
 #pragma once
 // Draws one of the built-in meshes at its object's transform, one material per sub-mesh.
 // Scene fields: "mesh" (a MeshFactory name) and "materials" (a list of material texts).
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,22 @@ public:
 
 private:
     friend class Renderer;
+    friend class RenderGrid;
     int renderSlot_ = -1;                 // where the renderer's list holds this one; -1: not in it
     mutable const void* gpuMesh_ = nullptr;  // the renderer's mesh for `mesh`, looked up once
     mutable unsigned gpuMeshGeneration_ = 0;
     mutable std::string gpuMeshName_;
+    // The world bounding sphere the renderer made at the transform's world version boundsVersion_.
+    std::uint64_t boundsVersion_ = 0;
+    const void* boundsMesh_ = nullptr;
+    glm::vec3 boundsCenter_{0.0f};
+    float boundsRadius_ = 0.0f;
+    glm::vec3 boundsHalfSize_{0.0f};  // the world box round boundsCenter_
+    // Where the renderer's grid holds this one: a cell (-1: its moving list) and the slot in it
+    // (-1: not held); frames in a row it was found not to have moved.
+    int gridCell_ = -1;
+    int gridSlot_ = -1;
+    int quietFrames_ = 0;
     // The scene file writes text forms; they are parsed whenever they differ from the last ones read.
     std::vector<std::string> materialTexts_;
     mutable std::vector<std::string> parsedTexts_;

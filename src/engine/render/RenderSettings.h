@@ -12,6 +12,10 @@ class RenderSettings : public Component {
 public:
     static void bind(TypeBuilder<RenderSettings>& t);
 
+    // The renderer keeps a list of the enabled ones.
+    void onEnable() override;
+    void onDisable() override;
+
     glm::vec4 skyTopColor{0.33f, 0.56f, 0.86f, 1.0f};
     glm::vec4 skyHorizonColor{0.78f, 0.87f, 0.95f, 1.0f};
     glm::vec4 groundColor{0.60f, 0.66f, 0.70f, 1.0f};  // the sky below the horizon, where no ground reaches

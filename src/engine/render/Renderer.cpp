@@ -28,7 +28,6 @@
 #include "engine/render/WorldShaders.h"
 
 namespace mp {
-
 namespace {
 
 // Per-instance data, as the vertex shader reads it (attributes 2..7).
@@ -43,6 +42,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<SubMesh> subMeshes;
     glm::vec3 center{0.0f};
+    glm::vec3 halfSize{0.0f};  // of the bounding box round center
     float radius = 0.0f;
     bool empty() const { return subMeshes.empty(); }
 };
@@ -142,6 +142,7 @@ struct Renderer::Impl {
         if (src.vertices.empty()) return g;
         g.subMeshes = src.subMeshes;
         g.center = (src.boundsMin + src.boundsMax) * 0.5f;
+        g.halfSize = (src.boundsMax - src.boundsMin) * 0.5f;
         g.radius = glm::length(src.boundsMax - g.center);
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -340,8 +341,14 @@ void Renderer::listRemove(std::vector<T*>& list, T& c) {
     c.renderSlot_ = -1;
 }
 
-void Renderer::addToList(MeshRenderer& r) { listAdd(meshRenderers_, r); }
-void Renderer::removeFromList(MeshRenderer& r) { listRemove(meshRenderers_, r); }
+void Renderer::addToList(MeshRenderer& r) {
+    listAdd(meshRenderers_, r);
+    grid_.add(r);
+}
+void Renderer::removeFromList(MeshRenderer& r) {
+    listRemove(meshRenderers_, r);
+    grid_.remove(r);
+}
 void Renderer::addToList(BlobShadow& s) { listAdd(blobShadows_, s); }
 void Renderer::removeFromList(BlobShadow& s) { listRemove(blobShadows_, s); }
 
@@ -350,6 +357,25 @@ void Renderer::seedLists(Engine& engine) {
     listsSeeded_ = true;
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) addToList(*r);
     for (BlobShadow* s : engine.findObjectsOfType<BlobShadow>()) addToList(*s);
+    for (Camera* c : engine.findObjectsOfType<Camera>()) addToList(*c);
+    for (Light* l : engine.findObjectsOfType<Light>()) addToList(*l);
+    for (RenderSettings* s : engine.findObjectsOfType<RenderSettings>()) addToList(*s);
+}
+
+bool Renderer::listedCamera(Camera*& camera) const {
+    if (!listsSeeded_) return false;
+    camera = nullptr;
+    bool tie = false;
+    for (Camera* c : cameras_) {
+        if (c->depth != c->depth) return false;  // NaN: ordered as the walk orders it
+        if (!camera || c->depth > camera->depth) {
+            camera = c;
+            tie = false;
+        } else if (c->depth == camera->depth) {
+            tie = true;
+        }
+    }
+    return !tie;
 }
 
 void Renderer::setRenderScale(float scale) {
@@ -426,11 +452,14 @@ void Renderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
+    if (!listsSeeded_) seedLists(engine);
     RenderSettings defaults;
     Camera* camera = Camera::current(engine);
     const RenderSettings* settings = nullptr;
     if (camera) settings = camera->gameObject().getComponent<RenderSettings>();
-    if (!settings) settings = engine.findObjectOfType<RenderSettings>();
+    // One listed is the first enabled one; with more, only a walk knows which was made first.
+    if (!settings) settings = settings_.size() <= 1 ? (settings_.empty() ? nullptr : settings_.front())
+                                                    : engine.findObjectOfType<RenderSettings>();
     if (!settings) settings = &defaults;
 
     if (!camera) {
@@ -449,7 +478,8 @@ void Renderer::render(Engine& engine) {
 
     // The sun: the first enabled light, else a default from high on the left, behind the viewer.
     Light defaultLight;
-    const Light* light = engine.findObjectOfType<Light>();
+    const Light* light = lights_.size() <= 1 ? (lights_.empty() ? nullptr : lights_.front())
+                                             : engine.findObjectOfType<Light>();
     glm::vec3 lightDir = light ? light->transform().forward()
                                : Transform::fromEuler(glm::vec3(50.0f, -30.0f, 0.0f)) * glm::vec3(0, 0, 1);
     lightDir = glm::normalize(lightDir);
@@ -485,20 +515,22 @@ void Renderer::render(Engine& engine) {
     const glm::vec3 camForward = camera->transform().forward();
     // Screen pixels covered by one metre one metre in front of the camera.
     const float pixelsPerUnitAtOne = 0.5f * float(scaled ? drawH : height_) * proj[1][1];
-    if (!listsSeeded_) seedLists(engine);
-    for (MeshRenderer* r : meshRenderers_) {
-        if (!r->gpuMesh_ || r->gpuMeshGeneration_ != im.generation || r->gpuMeshName_ != r->mesh) {
-            r->gpuMesh_ = &im.meshNamed(log_, r->mesh);
-            r->gpuMeshGeneration_ = im.generation;
-            r->gpuMeshName_ = r->mesh;
+    // Looks at a renderer again: its mesh, and its bounds sphere, made again only when the object
+    // or its mesh changed.
+    auto look = [&](MeshRenderer& r) {
+        if (!r.gpuMesh_ || r.gpuMeshGeneration_ != im.generation || r.gpuMeshName_ != r.mesh) {
+            r.gpuMesh_ = &im.meshNamed(log_, r.mesh);
+            r.gpuMeshGeneration_ = im.generation;
+            r.gpuMeshName_ = r.mesh;
         }
-        const GpuMesh& gm = *static_cast<const GpuMesh*>(r->gpuMesh_);
-        if (gm.empty()) continue;
-        glm::mat4 model = r->transform().localToWorld();
-        glm::vec3 center = glm::vec3(model * glm::vec4(gm.center, 1.0f));
-        float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
-        float radius = gm.radius * scale;
+        const GpuMesh& gm = *static_cast<const GpuMesh*>(r.gpuMesh_);
+        if (gm.empty()) return RenderGrid::Look::Nothing;
+        return RenderGrid::refreshBounds(r, gm.center, gm.halfSize, gm.radius, &gm);
+    };
+    auto draw = [&](MeshRenderer& r) {
+        const GpuMesh& gm = *static_cast<const GpuMesh*>(r.gpuMesh_);
+        const glm::vec3 center = r.boundsCenter_;
+        const float radius = r.boundsRadius_;
         bool visible = true;
         for (auto& p : planes)
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
@@ -512,13 +544,14 @@ void Renderer::render(Engine& engine) {
         }
         if (!visible) {
             ++stats_.culled;
-            continue;
+            return;
         }
         ++stats_.objects;
+        const glm::mat4& model = r.transform().worldMatrix();
         // Near first, and very large things (the ground, long roads) after the rest: what stands on
         // them then hides most of their pixels before they are shaded.
         const float sortKey = glm::length(center - camPos) + 2.0f * radius;
-        const auto& mats = r->materials();
+        const auto& mats = r.materials();
         for (int s = 0; s < static_cast<int>(gm.subMeshes.size()); ++s) {
             const Material& m = mats.empty() ? kDefault : mats[std::min<size_t>(s, mats.size() - 1)];
             auto& group = m.color.a < 0.999f ? im.transparent : im.opaque;
@@ -527,11 +560,27 @@ void Renderer::render(Engine& engine) {
             b.subMesh = s;
             b.instances.push_back({model, m.color, glm::vec4(m.emissive, sortKey)});
         }
-    }
+    };
+    stats_.culled += grid_.walk(planes, look, draw);
 
     for (BlobShadow* s : blobShadows_) {
         const Transform& t = s->transform();
         glm::vec3 p = t.position();
+        // Drawn, a shadow lies between fadeHeight below its object (lower down it has faded out) and
+        // half a metre above it: out of view there, it needs no ground found under it.
+        if (s->fadeHeight > 0.0f) {
+            const float halfW = 0.5f * glm::length(glm::vec2(s->width * 1.7f, s->length * 1.45f));
+            const float halfH = 0.5f * (s->fadeHeight + 0.6f);
+            const glm::vec3 mid(p.x, p.y + 0.6f - halfH, p.z);
+            const float reach = glm::length(glm::vec2(halfW, halfH));
+            bool seen = true;
+            for (auto& pl : planes)
+                if (glm::dot(glm::vec3(pl), mid) + pl.w < -reach) {
+                    seen = false;
+                    break;
+                }
+            if (!seen) continue;
+        }
         float ground = 0.0f;
         if (groundProbe) {
             // The ground under a thing that has not moved is where it was: no new raycast.

@@ -6,6 +6,7 @@
 // canvas) are services with a higher order() and draw over the finished world with the same GL
 // context. The window runner presents the frame afterwards, so between frames the back buffer holds
 // the last finished frame and screenshot() reads it.
+#include <cstddef>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Service.h"
+#include "engine/render/RenderGrid.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -20,8 +22,11 @@ union SDL_Event;
 namespace mp {
 
 class BlobShadow;
+class Camera;
+class Light;
 class Log;
 class MeshRenderer;
+class RenderSettings;
 
 class Renderer : public Service {
 public:
@@ -99,7 +104,19 @@ public:
     void addToList(BlobShadow& s);
     void removeFromList(BlobShadow& s);
     size_t listedRenderers() const { return meshRenderers_.size(); }
+    const RenderGrid& grid() const { return grid_; }
     size_t listedShadows() const { return blobShadows_.size(); }
+    // Cameras, lights and render settings too, so a frame finds its camera, sun and sky without a
+    // walk over every component.
+    void addToList(Camera& c) { addOnce(cameras_, c); }
+    void removeFromList(Camera& c) { removeIfThere(cameras_, c); }
+    void addToList(Light& l) { addOnce(lights_, l); }
+    void removeFromList(Light& l) { removeIfThere(lights_, l); }
+    void addToList(RenderSettings& s) { addOnce(settings_, s); }
+    void removeFromList(RenderSettings& s) { removeIfThere(settings_, s); }
+    // The enabled camera of the highest depth, from the list. False when the list cannot tell: not
+    // filled yet, or two at that depth (the first made wins then, which only a walk knows).
+    bool listedCamera(Camera*& camera) const;
 
     struct Stats {
         int drawCalls = 0;
@@ -128,13 +145,32 @@ private:
     Stats stats_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::vector<MeshRenderer*> meshRenderers_;
+    RenderGrid grid_;  // the same renderers, by where they stand
     std::vector<BlobShadow*> blobShadows_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<RenderSettings*> settings_;
     bool listsSeeded_ = false;
     void seedLists(Engine& engine);
     template <class T>
     static void listAdd(std::vector<T*>& list, T& c);
     template <class T>
     static void listRemove(std::vector<T*>& list, T& c);
+    // The short lists (a camera or two, one sun): found by value.
+    template <class T>
+    static void addOnce(std::vector<T*>& list, T& c) {
+        for (T* x : list)
+            if (x == &c) return;
+        list.push_back(&c);
+    }
+    template <class T>
+    static void removeIfThere(std::vector<T*>& list, T& c) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == &c) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
 };
 
 }  // namespace mp

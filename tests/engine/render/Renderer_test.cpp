@@ -172,6 +172,25 @@ TEST_F(RenderFixture, ObjectsOutOfViewOrSmallerThanAPixelAreCulled) {
     EXPECT_EQ(renderer->stats().objects, drawn + 1);
 }
 
+// Still things are filed into the renderer's grid after a while; one moved by writing its
+// transform is drawn where it went in the very next frame.
+TEST_F(RenderFixture, AFiledObjectMovedByItsFieldsIsDrawnWhereItWentNextFrame) {
+    Camera& cam = street(engine);
+    for (int i = 0; i < RenderGrid::kSettleFrames + 2; ++i) frame();
+    EXPECT_GE(renderer->grid().filed(), 1u);
+    auto* car = engine.findByPath("/Car");
+    ASSERT_NE(car, nullptr);
+    const glm::vec3 from{0, 0.6f, 8}, to{3.0f, 0.6f, 8};
+    car->transform().localPosition = to;
+    frame();
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    const glm::vec3 old = cam.worldToScreenPoint(from, w, h), now = cam.worldToScreenPoint(to, w, h);
+    EXPECT_FALSE(reddish(pixel(px, w, int(old.x), int(old.y)))) << "nothing left where it stood";
+    EXPECT_TRUE(reddish(pixel(px, w, int(now.x), int(now.y))));
+}
+
 // The renderer draws from its own lists: each change of activity, enabled flag or life shows in the
 // next frame, and what was enabled before the renderer existed is drawn from its first frame.
 TEST_F(RenderFixture, RendererListsFollowEnableDisableAndDestroy) {
