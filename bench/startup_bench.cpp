@@ -1,7 +1,9 @@
 // Start-up as a player meets it: the game launched in an offscreen window, from the moment it is
-// started to the moment its first frame is shown (the window's "first frame shown" log line), with
-// an empty shader cache and data folder (cold) and then again with both left from the cold run
-// (warm); where that time went (the game's "Start-up:" line, step by step); and the peak resident
+// started to the moment its first frame is shown (the window's "first frame shown" log line): cold,
+// with an empty shader cache (a data folder from an earlier launch, as after a driver update), and
+// with Mesa's shader cache switched off; the very first launch (empty shader cache and data folder,
+// where the store and the analytics database are created); and warm (both left from the runs
+// before); where that time went (the game's "Start-up:" line, step by step); and the peak resident
 // memory of each run. Then the same for a level played for a few seconds, for the memory a played
 // level holds; and a level autoplayed headless from launch to the end of the attempt, as game
 // seconds per wall second.
@@ -132,23 +134,29 @@ int main(int argc, char** argv) {
     // Level 1 (the busiest) played by the built-in driver until the attempt ends.
     const std::string script = (root / "autoplay.scn").string();
     std::ofstream(script) << "start GamePlay\nautoplay 600\n";
-    std::vector<double> cold, noCache, warm, coldRss, warmRss, levelRss, autoplayRatio, autoplayGameS, autoplayWallS;
+    std::vector<double> first, cold, noCache, warm, coldRss, warmRss, levelRss, autoplayRatio, autoplayGameS, autoplayWallS;
     std::vector<std::string> coldOrder, warmOrder;
+    std::string levelSplit = "(not logged)";
     std::map<std::string, std::vector<double>> coldSteps, warmSteps;
     for (int i = 0; i < runs; ++i) {
         const fs::path dir = root / std::to_string(i);
         fs::remove_all(dir);
         fs::create_directories(dir / "shaders");
         const std::vector<std::string> args{"--offscreen", "--frames", "2", "--data-dir", (dir / "data").string()};
-        Run c = launch(game, args, (dir / "shaders").string());
+        // The first launch fills the data folder and the shader cache; cold runs use the folder with
+        // a cache of their own, empty or switched off.
+        Run f = launch(game, args, (dir / "shaders").string());
+        fs::create_directories(dir / "shaders-cold");
+        Run c = launch(game, args, (dir / "shaders-cold").string());
+        Run n = launch(game, args, "");
         Run w = launch(game, args, (dir / "shaders").string());
-        Run n = launch(game, {"--offscreen", "--frames", "2", "--data-dir", (dir / "data-nocache").string()}, "");
-        if (c.firstFrameMs < 0 || w.firstFrameMs < 0 || n.firstFrameMs < 0) {
-            std::fprintf(stderr, "startup_bench: no first frame (exit codes %d, %d, %d)\n", c.exitCode, w.exitCode,
-                         n.exitCode);
+        if (f.firstFrameMs < 0 || c.firstFrameMs < 0 || w.firstFrameMs < 0 || n.firstFrameMs < 0) {
+            std::fprintf(stderr, "startup_bench: no first frame (exit codes %d, %d, %d, %d)\n", f.exitCode,
+                         c.exitCode, w.exitCode, n.exitCode);
             fs::remove_all(root);
             return 1;
         }
+        first.push_back(f.firstFrameMs);
         cold.push_back(c.firstFrameMs);
         warm.push_back(w.firstFrameMs);
         noCache.push_back(n.firstFrameMs);
@@ -160,6 +168,9 @@ int main(int argc, char** argv) {
                               (dir / "data").string()},
                        (dir / "shaders").string());
         levelRss.push_back(l.peakRssKb / 1024.0);
+        // The window's "Memory: 125 MB resident: ..." line as it closes: where that memory lives.
+        if (const size_t at = l.output.find("Memory: "); at != std::string::npos)
+            levelSplit = l.output.substr(at + 8, l.output.find('\n', at) - at - 8);
         Run a = launch(game, {"--headless", "--level", "1", "--scenario", script, "--data-dir", (dir / "data-auto").string()},
                        (dir / "shaders").string());
         // "scenario ...: passed (2 commands, 1283 frames)": frames of 1/60 s of game time.
@@ -178,18 +189,21 @@ int main(int argc, char** argv) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("startup: the start-up scene in an offscreen window, %d runs each, LP_NUM_THREADS=%s\n", runs,
                 threads ? threads : "?");
-    std::printf("startup: launch to first frame, cold (empty shader cache and data folder): median %.0f ms "
-                "(%.0f..%.0f)\n",
+    std::printf("startup: launch to first frame, cold (empty shader cache): median %.0f ms (%.0f..%.0f)\n",
                 median(cold), minOf(cold), maxOf(cold));
-    std::printf("startup: launch to first frame, cold (MESA_SHADER_CACHE_DISABLE=true, empty data folder): median "
-                "%.0f ms (%.0f..%.0f)\n",
+    std::printf("startup: launch to first frame, cold (MESA_SHADER_CACHE_DISABLE=true): median %.0f ms "
+                "(%.0f..%.0f)\n",
                 median(noCache), minOf(noCache), maxOf(noCache));
+    std::printf("startup: launch to first frame, first launch (empty shader cache and data folder): median "
+                "%.0f ms (%.0f..%.0f)\n",
+                median(first), minOf(first), maxOf(first));
     std::printf("startup: launch to first frame, warm: median %.0f ms (%.0f..%.0f)\n", median(warm), minOf(warm),
                 maxOf(warm));
     printSteps("cold", coldOrder, coldSteps);
     printSteps("warm", warmOrder, warmSteps);
     std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB\n",
                 median(coldRss), median(warmRss), median(levelRss));
+    std::printf("startup: level 1 at its close, last run: %s\n", levelSplit.c_str());
     std::printf("startup: headless autoplay of level 1 from launch to the attempt's end: %.1f game s in %.2f wall s, "
                 "median %.0fx real time (%.0f..%.0f)\n",
                 median(autoplayGameS), median(autoplayWallS), median(autoplayRatio), minOf(autoplayRatio),

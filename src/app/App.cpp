@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/Bench.h"
+#include "app/DriverPreload.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -37,6 +39,9 @@ int runApp(int argc, char** argv) {
         return ScenarioRunner::Malformed;
 
     StartupTimeline::mark("to main");
+    // A launch that opens a window loads the GL driver beside the session's opening.
+    std::unique_ptr<DriverPreload> driver;
+    if (!options.headless) driver = std::make_unique<DriverPreload>();
     GameSession session(options);
     session.open();
     StartupTimeline::mark("session");

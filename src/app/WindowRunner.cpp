@@ -13,6 +13,7 @@
 
 #include "app/ContentReloader.h"
 #include "app/GameSession.h"
+#include "app/ResidentMemory.h"
 #include "app/StartupTimeline.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -241,6 +242,7 @@ int WindowRunner::run(long maxFrames) {
     }
     present();
     engine_.log().info("Window: " + std::to_string(frames_) + " frames drawn");
+    engine_.log().info("Memory: " + ResidentMemory::describe(ResidentMemory::now()));
     engine_.log().info(closed_ ? "Window closed: quitting" : "Quitting");
     session_.quit();
     closeWindow();

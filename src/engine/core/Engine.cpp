@@ -28,6 +28,7 @@ Engine::~Engine() {
     auto roots = roots_;
     for (auto& go : roots) markDestroyed(*go);
     live_.clear();
+    ++liveGeneration_;
     pendingStart_.clear();
     roots_.clear();
     destroyedObjects_.clear();
@@ -66,6 +67,7 @@ GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
 
 void Engine::registerComponent(Component& c) {
     live_.push_back(&c);
+    ++liveGeneration_;
     refresh(c);
 }
 
@@ -416,7 +418,9 @@ void Engine::endOfFrame() {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r.handle; }),
                     routines_.end());
     auto dead = [](Component* c) { return c->dead_; };
+    const size_t liveBefore = live_.size();
     live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+    if (live_.size() != liveBefore) ++liveGeneration_;
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
     // Components destroyed on their own leave their object's list.
     std::vector<std::shared_ptr<Component>> freed;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -89,17 +90,15 @@ public:
     GameObject* findByPath(const std::string& path) const;  // "/Root/Child", active or not
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : live_)
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : ofType<T>())
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return dynamic_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : live_)
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : ofType<T>())
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     // Components whose registered type is, or derives from, typeName.
@@ -166,6 +165,26 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> live_;
+    // The live components of each type asked for (in live_'s order), made again after live_ changes:
+    // finding by type is then a walk over that type's few components, not a cast of every one. A game
+    // asks for the current camera, the colliders and the like many times a frame.
+    struct OfType {
+        unsigned long generation = 0;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, OfType> ofType_;
+    unsigned long liveGeneration_ = 1;
+    template <class T>
+    const std::vector<Component*>& ofType() const {
+        OfType& entry = ofType_[std::type_index(typeid(T))];
+        if (entry.generation != liveGeneration_) {
+            entry.list.clear();
+            for (Component* c : live_)
+                if (dynamic_cast<T*>(c)) entry.list.push_back(c);
+            entry.generation = liveGeneration_;
+        }
+        return entry.list;
+    }
     std::vector<Component*> scratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batch_;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiDrawer.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL2/SDL_video.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -140,9 +141,11 @@ bool UiDrawer::init(const std::string& fontDir) {
     bold_ = load("DejaVuSans-Bold.ttf");
     if (!regular_) regular_ = io.Fonts->AddFontDefault();
     if (!bold_) bold_ = regular_;
+    // One byte a pixel, the glyphs' coverage, read back as white with that alpha: the same look as
+    // an RGBA atlas of white in a quarter of the memory.
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
     if (!pixels || !frame_.init()) {
         log_.error("UI: the drawing programs or the font atlas did not start; the interface will not be drawn");
         frame_.release();
@@ -156,8 +159,10 @@ bool UiDrawer::init(const std::string& fontDir) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     io.Fonts->ClearTexData();  // the glyphs' places stay; the pixels live in the texture now
     drawing_ = true;

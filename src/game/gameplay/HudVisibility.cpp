@@ -37,11 +37,17 @@ void HudVisibility::hide(GameObject& part, bool hidden) {
     std::vector<Component*> all(graphics.begin(), graphics.end());
     all.insert(all.end(), selectables.begin(), selectables.end());
     for (Component* c : all) {
-        auto mine = std::find_if(hidden_.begin(), hidden_.end(), [&](const std::weak_ptr<Component>& w) { return w.lock().get() == c; });
-        if (hidden && c->enabled()) {
+        if (hidden) {
+            if (!c->enabled()) continue;
             c->setEnabled(false);
             hidden_.push_back(c->weak_from_this());
-        } else if (!hidden && mine != hidden_.end()) {
+            continue;
+        }
+        // Searched only to show a part again: a search per component every frame of a cut-scene was
+        // most of a headless frame.
+        if (hidden_.empty()) continue;
+        auto mine = std::find_if(hidden_.begin(), hidden_.end(), [&](const std::weak_ptr<Component>& w) { return w.lock().get() == c; });
+        if (mine != hidden_.end()) {
             c->setEnabled(true);
             hidden_.erase(mine);
         }
