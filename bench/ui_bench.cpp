@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/BenchProbe.h"
 #include "app/GameSession.h"
@@ -197,8 +198,10 @@ void BM_UiDraw(benchmark::State& state, Screen screen) {
     }
     for (int i = 0; i < 10; ++i) game.step();
     double cpu = 0.0, thread = 0.0;
+    std::vector<double> walls;
     for (auto _ : state) {
-        state.SetIterationTime(game.uiSecondsOfFrame());
+        walls.push_back(game.uiSecondsOfFrame());
+        state.SetIterationTime(walls.back());
         cpu += game.uiCpuSeconds();
         thread += game.uiThreadSeconds();
     }
@@ -209,7 +212,13 @@ void BM_UiDraw(benchmark::State& state, Screen screen) {
     state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.drawCalls;
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    // The time column is wall time; these are CPU time, on every thread and on the game's own.
+    // The time column is the mean wall time; on a shared machine the median and the fastest frame
+    // say more. The others are CPU time, on every thread and on the game's own.
+    std::sort(walls.begin(), walls.end());
+    if (!walls.empty()) {
+        state.counters["median_ms"] = 1000.0 * walls[walls.size() / 2];
+        state.counters["min_ms"] = 1000.0 * walls.front();
+    }
     state.counters["cpu_ms"] = 1000.0 * cpu / frames;
     state.counters["main_ms"] = 1000.0 * thread / frames;
 }

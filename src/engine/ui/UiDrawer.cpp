@@ -207,7 +207,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     if (!drawing_) return;
     ++frameNumber_;
     rebuilt_ = 0;
-    frame_.clear();
+    drawn_.clear();
     Key key;
     for (Graphic* g : graphics) {
         const glm::vec4 color = g->color * tintOf(*g);
@@ -242,17 +242,53 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
         if (c.frame == 0 || !(c.key == key)) {
             c.key = key;
             c.piece.clear();
+            c.piece.ownRuns(key.rect.w * key.rect.h >= UiShapeBatch::kOwnRunArea);
             build(*g, key, c.piece);
+            c.bounds = c.piece.bounds();
             ++rebuilt_;
         }
         c.frame = frameNumber_;
-        frame_.append(c.piece);
+        if (!c.piece.empty()) drawn_.push_back(&c);
     }
     // Graphics not drawn this frame (hidden, gone) give their place back.
     for (auto it = cache_.begin(); it != cache_.end();)
         it = it->second.frame == frameNumber_ ? std::next(it) : cache_.erase(it);
+    if (rebuilt_ > 0 || drawn_ != lastDrawn_) assemble();
+    lastDrawn_.swap(drawn_);
+    drawn_.clear();
     frame_.upload();
     frame_.draw(screen);
+}
+
+void UiDrawer::assemble() {
+    // Each run joins the latest group that paints alike, as long as nothing in the groups after
+    // that one overlaps it: what it moves in front of never shares a pixel with it, so the picture
+    // is the painter's order's, drawn with a few calls instead of one for every change of paint
+    // between shapes and their labels.
+    auto overlaps = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+    };
+    groups_.clear();
+    for (const Cached* c : drawn_)
+        for (const UiShapeBatch::Run& run : c->piece.runs()) {
+            int target = -1;
+            for (int i = static_cast<int>(groups_.size()) - 1; i >= 0; --i) {
+                const Group& g = groups_[size_t(i)];
+                if (g.paint == run.paint && g.texture == run.texture) target = i;
+                if (std::any_of(g.boxes.begin(), g.boxes.end(), [&](const glm::vec4& b) { return overlaps(b, c->bounds); }))
+                    break;
+            }
+            if (target < 0) {
+                groups_.push_back({run.paint, run.texture, {}, {}});
+                target = static_cast<int>(groups_.size()) - 1;
+            }
+            Group& g = groups_[size_t(target)];
+            g.parts.push_back({&c->piece, &run});
+            g.boxes.push_back(c->bounds);
+        }
+    frame_.clear();
+    for (const Group& g : groups_)
+        for (const auto& [piece, run] : g.parts) frame_.append(*piece, *run);
 }
 
 void UiDrawer::build(const Graphic& g, const Key& key, UiShapeBatch& out) {

@@ -3,8 +3,9 @@
 // boxes, circles, rings, arrows) and their radial or horizontal fills as flat triangles, text as
 // quads from one atlas of the DejaVu fonts (built with ImGui's font baker), and sprites loaded from
 // PNG files into textures. Each graphic's triangles are kept from one frame to the next and made
-// again only when what decides them changed (its rectangle, colour, tint, sprite, fill or text), and
-// the frame's vertices go to the GL only when they differ from the last frame's.
+// again only when what decides them changed (its rectangle, colour, tint, sprite, fill or text);
+// runs that paint alike are gathered where nothing between them overlaps, so a frame takes a few
+// draw calls; the frame's vertices go to the GL only when they differ from the last frame's.
 // Needs the GL context current for its whole life.
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -63,8 +64,17 @@ private:
     struct Cached {
         Key key;
         UiShapeBatch piece;
+        glm::vec4 bounds{0.0f};  // of the piece's vertices: min x, min y, max x, max y
         std::uint64_t frame = 0;
     };
+    // Runs that paint alike, drawn together, and the boxes of the graphics they came from.
+    struct Group {
+        UiShapeBatch::Paint paint;
+        unsigned texture;
+        std::vector<std::pair<const UiShapeBatch*, const UiShapeBatch::Run*>> parts;
+        std::vector<glm::vec4> boxes;
+    };
+    void assemble();
     const Sprite& sprite(const std::string& name);
     void build(const Graphic& g, const Key& key, UiShapeBatch& out);
     void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color);
@@ -84,6 +94,8 @@ private:
     UiShapeBatch frame_;
     bool drawing_ = false;
     std::unordered_map<const Graphic*, Cached> cache_;  // the pointer is a name only, never followed
+    std::vector<const Cached*> drawn_, lastDrawn_;  // this frame's and the last one's, in order
+    std::vector<Group> groups_;
     std::uint64_t frameNumber_ = 0;
     int rebuilt_ = 0;
 };

@@ -222,6 +222,7 @@ void UiShapeBatch::clear() {
     vertices_.clear();
     runs_.clear();
     clipX_ = 1e30f;
+    ownRuns_ = true;
 }
 
 int UiShapeBatch::segmentsFor(float radius) {
@@ -279,7 +280,7 @@ void UiShapeBatch::triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 col
     if (color.a <= 0.0f) return;
     const std::uint32_t rgba = pack(color);
     const Vertex v[3] = {{a.x, a.y, 0, 0, rgba}, {b.x, b.y, 0, 0, rgba}, {c.x, c.y, 0, 0, rgba}};
-    emit(v, 3, paintFor(color), 0);
+    emit(v, 3, ownRuns_ ? paintFor(color) : Paint::Blended, 0);
 }
 
 void UiShapeBatch::texturedTriangle(const glm::vec2 p[3], const glm::vec2 uv[3], glm::vec4 color, unsigned texture) {
@@ -332,31 +333,45 @@ void UiShapeBatch::roundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::
         rect(min, max, color);
         return;
     }
-    // The outline runs round the four quarter circles, centred on the inner rectangle's corners.
+    // A cross of three boxes, whose straight edges the rasteriser fills in whole blocks, and a small
+    // fan in each corner round the quarter circle's centre. An outline split into triangles would
+    // lay long slivers along the straight sides instead, each walked block by block.
+    const float r = radius;
+    rect({min.x + r, min.y}, {max.x - r, max.y}, color);
+    if (max.y - min.y > 2.0f * r) {
+        rect({min.x, min.y + r}, {min.x + r, max.y - r}, color);
+        rect({max.x - r, min.y + r}, {max.x, max.y - r}, color);
+    }
     const int perCorner = std::max(2, segmentsFor(radius) / 4);
-    const glm::vec2 centres[4] = {{max.x - radius, max.y - radius},
-                                  {min.x + radius, max.y - radius},
-                                  {min.x + radius, min.y + radius},
-                                  {max.x - radius, min.y + radius}};
-    std::vector<glm::vec2> outline;
-    outline.reserve(size_t(4 * (perCorner + 1)));
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i <= perCorner; ++i) {
+    const glm::vec2 centres[4] = {{max.x - r, max.y - r}, {min.x + r, max.y - r}, {min.x + r, min.y + r}, {max.x - r, min.y + r}};
+    for (int k = 0; k < 4; ++k) {
+        glm::vec2 prev = centres[k] + r * glm::vec2(std::cos(float(k) * kPi * 0.5f), std::sin(float(k) * kPi * 0.5f));
+        for (int i = 1; i <= perCorner; ++i) {
             const float a = (float(k) + float(i) / float(perCorner)) * kPi * 0.5f;
-            outline.push_back(centres[k] + radius * glm::vec2(std::cos(a), std::sin(a)));
+            const glm::vec2 p = centres[k] + r * glm::vec2(std::cos(a), std::sin(a));
+            triangle(centres[k], prev, p, color);
+            prev = p;
         }
-    convex(outline, color);
+    }
 }
 
 void UiShapeBatch::circle(glm::vec2 centre, float radius, glm::vec4 color) {
-    const int n = segmentsFor(radius);
-    std::vector<glm::vec2> outline;
-    outline.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const float a = 2.0f * kPi * float(i) / float(n);
-        outline.push_back(centre + radius * glm::vec2(std::cos(a), std::sin(a)));
+    // The inscribed square in two triangles (more than half the disc, in whole blocks), then the
+    // four caps round it, each split like any convex outline.
+    const int n = (segmentsFor(radius) + 3) / 4 * 4;
+    const int quarter = n / 4;
+    auto point = [&](int i) {
+        const float a = kPi * 0.25f + 2.0f * kPi * float(i) / float(n);
+        return centre + radius * glm::vec2(std::cos(a), std::sin(a));
+    };
+    triangle(point(0), point(quarter), point(2 * quarter), color);
+    triangle(point(0), point(2 * quarter), point(3 * quarter), color);
+    std::vector<glm::vec2> cap;
+    for (int k = 0; k < 4; ++k) {
+        cap.clear();
+        for (int i = k * quarter; i <= (k + 1) * quarter; ++i) cap.push_back(point(i));
+        convex(cap, color);
     }
-    convex(outline, color);
 }
 
 void UiShapeBatch::arc(glm::vec2 centre, float radius, float thickness, float a0, float a1, glm::vec4 color) {
@@ -372,11 +387,19 @@ void UiShapeBatch::arc(glm::vec2 centre, float radius, float thickness, float a0
 }
 
 void UiShapeBatch::append(const UiShapeBatch& other) {
-    for (const Run& run : other.runs_) {
-        vertices_.insert(vertices_.end(), other.vertices_.begin() + run.first,
-                         other.vertices_.begin() + run.first + run.count);
-        add(run.paint, run.texture, run.count);
-    }
+    for (const Run& run : other.runs_) append(other, run);
+}
+
+void UiShapeBatch::append(const UiShapeBatch& other, const Run& run) {
+    vertices_.insert(vertices_.end(), other.vertices_.begin() + run.first, other.vertices_.begin() + run.first + run.count);
+    add(run.paint, run.texture, run.count);
+}
+
+glm::vec4 UiShapeBatch::bounds() const {
+    if (vertices_.empty()) return glm::vec4(0.0f);
+    glm::vec4 b(vertices_[0].x, vertices_[0].y, vertices_[0].x, vertices_[0].y);
+    for (const Vertex& v : vertices_) b = {std::min(b.x, v.x), std::min(b.y, v.y), std::max(b.z, v.x), std::max(b.w, v.y)};
+    return b;
 }
 
 }  // namespace mp

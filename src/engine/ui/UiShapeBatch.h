@@ -2,13 +2,17 @@
 // Everything the user interface draws in a frame, as one list of triangles in painter's order:
 // flat shapes (rectangles, rounded boxes, circles, rings, arrows, radial and horizontal fills) and
 // textured quads (text glyphs from the font atlas, sprites). A software rasteriser pays for each
-// pixel and for each triangle's edges, so shapes are cut into few, large triangles, opaque ones
-// are drawn without blending, see-through black (a dim) only darkens what is under it, and no
-// shape has an anti-aliased fringe.
-//
-// Consecutive triangles that paint alike form one run, drawn with one call. The geometry part
-// needs no GL (a batch can be filled and read in a test); init(), upload() and draw() need the
-// context. upload() sends the vertices only when they differ from the last ones sent.
+// pixel (under llvmpipe about 1 ns to write one opaque, 1.6 to darken one, 2.3 to blend one and
+// 5 more to read a texture for it), for each triangle's edges, and for each draw call (about
+// 30 us, as much as blending 20,000 pixels), so:
+//   - consecutive triangles that paint alike form one run, drawn with one call;
+//   - shapes are never textured, and small ones are all blended, so that whatever their opacity
+//     they share one run;
+//   - large shapes keep the cheap ways to write pixels: opaque ones without blending, see-through
+//     black ones (a dim) only darkening what is under them;
+//   - shapes are cut into few, large triangles, with no anti-aliased fringe.
+// The geometry part needs no GL (a batch can be filled and read in a test); init(), upload() and
+// draw() need the context. upload() sends the vertices only when they differ from the last ones.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -39,8 +43,6 @@ public:
     ~UiShapeBatch();
     UiShapeBatch(const UiShapeBatch&) = delete;
     UiShapeBatch& operator=(const UiShapeBatch&) = delete;
-    UiShapeBatch(UiShapeBatch&&) = default;
-    UiShapeBatch& operator=(UiShapeBatch&&) = default;
 
     // GL side. False when a program cannot be built.
     bool init();
@@ -55,6 +57,11 @@ public:
 
     // Geometry. Shapes in screen pixels, origin top-left; colours sRGB with straight alpha.
     void clear();
+    // Shapes drawn after ownRuns(false) are all Blended, opaque and dark ones too (the same pixels,
+    // one run with their neighbours); with true (the default) opaque and dark ones keep their
+    // cheaper paint. Worth it from about this many pixels.
+    void ownRuns(bool on) { ownRuns_ = on; }
+    static constexpr float kOwnRunArea = 24000.0f;
     void triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
     void rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
     void roundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
@@ -70,12 +77,16 @@ public:
     void texturedTriangle(const glm::vec2 p[3], const glm::vec2 uv[3], glm::vec4 color, unsigned texture);
     // Triangles after this are cut at x = maxX (a horizontal fill); infinity lifts it.
     void clipRight(float maxX) { clipX_ = maxX; }
-    // Appends another batch's triangles after these, joining runs where they paint alike.
+    // Appends another batch's triangles (all, or one run of them) after these, joining runs where
+    // they paint alike.
     void append(const UiShapeBatch& other);
+    void append(const UiShapeBatch& other, const Run& run);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Run>& runs() const { return runs_; }
     bool empty() const { return vertices_.empty(); }
+    // The smallest box round every vertex (empty when there are none).
+    glm::vec4 bounds() const;
 
     // Points on a circle of this radius: enough that no edge strays more than half a pixel inside it.
     static int segmentsFor(float radius);
@@ -88,6 +99,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     float clipX_ = 1e30f;
+    bool ownRuns_ = true;
 
     // GL objects and what was last sent.
     unsigned flatProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;

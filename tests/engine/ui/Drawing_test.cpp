@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <stb_image_write.h>
 #include <vector>
 
@@ -243,6 +244,49 @@ TEST(UiDrawing, KeptTrianglesFollowEveryChange) {
         s.apply();
         frame();
         EXPECT_TRUE(s.shows()) << s.change;
+    }
+    f.ui.shutdownDrawing();
+}
+
+// Buttons with their labels on them: shapes and text alternate in the painter's order, but no
+// button overlaps another's label, so the frame takes one call for the buttons and one for the
+// labels, and every label still shows on its button.
+TEST(UiDrawing, LabelledButtonsTakeTwoDrawCalls) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiFixture f;
+    f.ui.setScreenSize(W, H);
+    ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+    for (int i = 0; i < 4; ++i) {
+        GameObject& go = f.element(f.canvas, "B" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {-450.0f + 300.0f * float(i), 0}, {260, 120});
+        auto& img = go.addComponent<Image>();
+        img.sprite = "rounded";
+        img.color = {0, 0, 1, 1};
+        GameObject& labelGo = f.element(go, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        auto& label = labelGo.addComponent<Text>();
+        label.text = "MMM";
+        label.fontSize = 64;
+        label.color = {1, 1, 1, 1};
+    }
+    glViewport(0, 0, W, H);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    f.frames(1);
+    glFinish();
+    EXPECT_EQ(f.ui.drawStats().drawCalls, 2);
+    for (int i = 0; i < 4; ++i) {
+        const int cx = W / 2 + int((-450.0f + 300.0f * float(i)) * 0.5f);
+        int white = 0, blue = 0;
+        for (int y = H / 2 - 25; y < H / 2 + 25; ++y)
+            for (int x = cx - 60; x < cx + 60; ++x) {
+                const Rgb p = pixel(x, y, H);
+                white += p.r > 200 && p.b > 200;
+                blue += p.r < 40 && p.b > 200;
+            }
+        EXPECT_GT(white, 100) << "label " << i;
+        EXPECT_GT(blue, 100) << "button " << i;
     }
     f.ui.shutdownDrawing();
 }

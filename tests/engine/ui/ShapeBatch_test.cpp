@@ -93,6 +93,15 @@ TEST(UiShapeBatch, RunsFollowPaintAndClipCutsAtTheFill) {
     EXPECT_EQ(frame.runs()[3].count, 12u);
     EXPECT_EQ(frame.vertices().size(), 2 * b.vertices().size() + dim.vertices().size());
 
+    // Small shapes are all blended, so opaque and dark ones share a run with see-through ones.
+    UiShapeBatch small;
+    small.ownRuns(false);
+    small.rect({0, 0}, {10, 10}, {0.2f, 0.5f, 1.0f, 1.0f});
+    small.rect({0, 0}, {10, 10}, {0, 0, 0, 0.5f});
+    small.rect({0, 0}, {10, 10}, {1, 1, 1, 0.5f});
+    ASSERT_EQ(small.runs().size(), 1u);
+    EXPECT_EQ(small.runs()[0].paint, Paint::Blended);
+
     // A horizontal fill: the box cut at x = 25 keeps its left quarter, texture coordinates cut alike.
     UiShapeBatch fill;
     fill.clipRight(25.0f);
