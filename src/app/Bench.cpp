@@ -161,6 +161,7 @@ struct Split {
     int frames = 0;
     double total = 0, physics = 0, rendererCpu = 0, raster = 0, effects = 0, ui = 0, gather = 0, edge = 0;
     int drawCalls = 0, objects = 0, culled = 0, shadows = 0;
+    int framesSendingInstances = 0;
     Clock::time_point frameStart, physicsStart, rasterStart, effectsStart, uiStart, edgeStart;
     Renderer* renderer = nullptr;
     Engine* engine = nullptr;
@@ -208,6 +209,7 @@ struct Split {
         objects = st.objects;
         culled = st.culled;
         shadows = st.shadows;
+        if (st.instancesSent > 0) ++framesSendingInstances;
         ++frames;
     }
     void reset() {
@@ -234,9 +236,10 @@ struct Split {
                     "window: %.2f ms a frame\n",
                     what, fxaa && fxaa->enabled ? "on" : "off", edge / n);
         const RenderGrid& grid = renderer->grid();
-        std::printf("bench: %s: %zu mesh renderers standing still in %zu cells of %.0f m, %zu moving (walked every "
-                    "frame)\n",
-                    what, grid.filed(), grid.cells(), RenderGrid::kCellSize, grid.moving());
+        std::printf("bench: %s: %zu mesh renderers standing still in %zu cells of %.0f m, %zu moving; instance data "
+                    "sent in %d of %d frames\n",
+                    what, grid.filed(), grid.cells(), RenderGrid::kCellSize, grid.moving(), framesSendingInstances,
+                    frames);
     }
 };
 

@@ -52,6 +52,8 @@ private:
     int gridCell_ = -1;
     int gridSlot_ = -1;
     int quietFrames_ = 0;
+    int unlooked_ = 0;      // frames since the grid last looked at it, while moving
+    int unlookedLeft_ = 0;  // frames it is still passed over, while moving
     // The scene file writes text forms; they are parsed whenever they differ from the last ones read.
     std::vector<std::string> materialTexts_;
     mutable std::vector<std::string> parsedTexts_;

@@ -25,6 +25,12 @@ bool RenderGrid::sphereSeen(const glm::vec3& c, float radius, const glm::vec4 (&
     return true;
 }
 
+float RenderGrid::outsideBy(const glm::vec3& c, float radius, const glm::vec4 (&planes)[6]) {
+    float out = 0.0f;
+    for (const glm::vec4& p : planes) out = std::max(out, -(glm::dot(glm::vec3(p), c) + p.w) - radius);
+    return out;
+}
+
 RenderGrid::Look RenderGrid::refreshBounds(MeshRenderer& r, const glm::vec3& meshCenter, const glm::vec3& meshHalfSize,
                                            float meshRadius, const void* mesh) {
     const Transform& t = r.transform();
@@ -47,6 +53,7 @@ RenderGrid::Look RenderGrid::refreshBounds(MeshRenderer& r, const glm::vec3& mes
 void RenderGrid::add(MeshRenderer& r) {
     if (r.gridSlot_ >= 0) return;
     r.gridCell_ = -1;
+    r.unlooked_ = r.unlookedLeft_ = 0;
     r.gridSlot_ = static_cast<int>(moving_.size());
     r.quietFrames_ = 0;
     moving_.push_back(&r);
@@ -105,6 +112,7 @@ void RenderGrid::file(MeshRenderer& r, int level) {
 void RenderGrid::unfile(MeshRenderer& r) {
     takeOut(r);
     r.gridCell_ = -1;
+    r.unlooked_ = r.unlookedLeft_ = 0;
     r.gridSlot_ = static_cast<int>(moving_.size());
     r.quietFrames_ = 0;
     moving_.push_back(&r);
@@ -134,16 +142,36 @@ bool RenderGrid::cellSeen(int index, const glm::vec4 (&planes)[6]) const {
 int RenderGrid::walk(const glm::vec4 (&planes)[6], const std::function<Look(MeshRenderer&)>& look,
                      const std::function<void(MeshRenderer&)>& draw) {
     // Moving ones: each drawn, and filed once it has kept still long enough.
+    int passedOver = 0;
     for (size_t i = 0; i < moving_.size();) {
         MeshRenderer& r = *moving_[i];
+        if (r.unlookedLeft_ > 0) {
+            --r.unlookedLeft_;
+            ++r.unlooked_;
+            ++passedOver;
+            ++i;
+            continue;
+        }
+        const glm::vec3 lastCenter = r.boundsCenter_;
+        const float lastRadius = r.boundsRadius_;
+        const int span = r.unlooked_ + 1;  // frames since it was last looked at
+        r.unlooked_ = 0;
         const Look l = look(r);
         if (l == Look::Nothing) {
             r.quietFrames_ = 0;
             ++i;
             continue;
         }
-        r.quietFrames_ = l == Look::Still ? r.quietFrames_ + 1 : 0;
+        r.quietFrames_ = l == Look::Still ? r.quietFrames_ + span : 0;
         draw(r);
+        // Well out of view, it is not looked at again for as many frames as it would take to reach
+        // half way to the view at twice its pace (and at least kMinPace), and never for kRecheckFrames.
+        const float outside = outsideBy(r.boundsCenter_, r.boundsRadius_, planes);
+        if (outside > 0.0f) {
+            const float pace = (glm::length(r.boundsCenter_ - lastCenter) + std::fabs(r.boundsRadius_ - lastRadius)) / float(span);
+            const float frames = outside / (4.0f * std::max(pace, kMinPace));
+            r.unlookedLeft_ = frames >= float(kRecheckFrames - 1) ? kRecheckFrames - 1 : int(frames);
+        }
         const int level = r.quietFrames_ >= kSettleFrames ? levelFor(r) : -1;
         if (level >= 0)
             file(r, level);  // moving_[i] is now the one that was last
@@ -151,7 +179,6 @@ int RenderGrid::walk(const glm::vec4 (&planes)[6], const std::function<Look(Mesh
             ++i;
     }
     // Filed ones: only in cells seen, or due their check.
-    int passedOver = 0;
     const unsigned due = frame_++ % kRecheckFrames;
     for (size_t c = 0; c < cells_.size(); ++c) {
         Cell& cell = cells_[c];

@@ -6,6 +6,10 @@
 // into the smallest its box fits half of, so a long road does not swell the box of a cell of small
 // things. Those that move, and those too large for any cell, stay in a list walked every frame.
 //
+// A moving renderer well out of view is looked at again only after the frames it needs, at four
+// times the pace it went at since its last look, to cover half the way to the view (at most
+// kRecheckFrames). Something still jumping into view (a respawn) shows up to kRecheckFrames late.
+//
 // Transforms are written directly, so a filed renderer cannot say that it moved: a frame checks the
 // members of a seen cell that were in view (or near it) where they were last checked, and every
 // member of one cell in kRecheckFrames whether it is seen or not. Cells and members count as seen
@@ -30,6 +34,7 @@ public:
     static constexpr float kCellMargin = 4.0f;
     static constexpr int kSettleFrames = 60;
     static constexpr int kRecheckFrames = 8;
+    static constexpr float kMinPace = 0.1f;  // metres a frame taken for anything moving slower
 
     // What the renderer found when it looked at a renderer again (it refreshes the renderer's bounds
     // sphere first).
@@ -40,6 +45,8 @@ public:
     static Look refreshBounds(MeshRenderer& r, const glm::vec3& meshCenter, const glm::vec3& meshHalfSize,
                               float meshRadius, const void* mesh);
     static bool sphereSeen(const glm::vec3& center, float radius, const glm::vec4 (&planes)[6]);
+    // How far a sphere is out of view beyond the furthest of the planes (0: not out beyond any).
+    static float outsideBy(const glm::vec3& center, float radius, const glm::vec4 (&planes)[6]);
     // The world bounds sphere the renderer was last looked at with.
     static glm::vec3 centerOf(const MeshRenderer& r);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -87,7 +88,8 @@ struct Renderer::Impl {
     // vectors keep their capacity.
     std::map<std::pair<const GpuMesh*, int>, Batch> opaque, transparent;
     std::vector<Instance> shadows;
-    std::vector<Instance> upload;
+    std::vector<Instance> upload, uploaded;  // this frame's instances; what the buffer holds
+    bool uploadedValid = false;
     size_t shadowStart = 0;  // where the shadows begin in the uploaded instances
     bool noCameraLogged = false;
     bool glErrorLogged = false;
@@ -234,8 +236,9 @@ struct Renderer::Impl {
         return meshes.emplace(name, makeGpu(MeshFactory::build(name))).first->second;
     }
 
-    // Uploads every instance of the frame in one go and remembers where each batch starts.
-    void uploadInstances() {
+    // Uploads every instance of the frame in one go and remembers where each batch starts. Returns
+    // how many were sent (0 when the buffer held them already).
+    int uploadInstances() {
         upload.clear();
         for (auto* group : {&opaque, &transparent})
             for (auto& [key, b] : *group) {
@@ -244,11 +247,19 @@ struct Renderer::Impl {
             }
         shadowStart = upload.size();
         upload.insert(upload.end(), shadows.begin(), shadows.end());
+        // The same instances as the buffer holds (a still view, a paused game): nothing to send.
+        if (uploadedValid && upload.size() == uploaded.size() &&
+            std::memcmp(upload.data(), uploaded.data(), upload.size() * sizeof(Instance)) == 0) {
+            return 0;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (upload.size() > instanceCapacity) instanceCapacity = std::max(upload.size(), instanceCapacity * 2);
-        // A fresh store every frame (orphaning) keeps the driver from waiting on last frame's draws.
+        // A fresh store every time (orphaning) keeps the driver from waiting on last frame's draws.
         glBufferData(GL_ARRAY_BUFFER, instanceCapacity * sizeof(Instance), nullptr, GL_STREAM_DRAW);
         if (!upload.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, upload.size() * sizeof(Instance), upload.data());
+        std::swap(upload, uploaded);  // the next frame gathers into the older one
+        uploadedValid = true;
+        return static_cast<int>(uploaded.size());
     }
 
     // Near opaque things first, so the depth test spares the pixels they hide from being shaded
@@ -608,7 +619,7 @@ void Renderer::render(Engine& engine) {
 
     im.sortByDistance(camPos);
     stats_.gatherMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    im.uploadInstances();
+    stats_.instancesSent = im.uploadInstances();
 
     // Opaque world.
     glEnable(GL_DEPTH_TEST);

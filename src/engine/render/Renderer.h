@@ -123,6 +123,7 @@ public:
         int objects = 0;   // mesh renderers drawn
         int culled = 0;    // outside the view
         int shadows = 0;
+        int instancesSent = 0;  // to the GL this frame; 0 when its buffer held them already
         double cpuMs = 0;     // time spent in render() on this thread
         double gatherMs = 0;  // of it: culling and batching, before any drawing call
     };

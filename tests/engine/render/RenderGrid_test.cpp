@@ -50,7 +50,8 @@ struct GridFixture : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    void settle() { frames(RenderGrid::kSettleFrames + 1); }
+    // Long enough for anything still to be filed, even one looked at only now and then.
+    void settle() { frames(RenderGrid::kSettleFrames + RenderGrid::kRecheckFrames); }
 };
 
 TEST_F(GridFixture, StillThingsAreFiledByCellAndOnlySeenCellsAreWalked) {
@@ -112,6 +113,37 @@ TEST_F(GridFixture, AFiledThingThatMovesIsDrawnWhereItWent) {
         engine.destroy(holder);
         grid.remove(r);
         engine.frame(1.0f / 60.0f);
+    }
+}
+
+// Moving things well out of view are looked at only now and then, but never so seldom that one
+// coming at a steady or growing pace is missed: each is drawn the first frame it is in view.
+TEST_F(GridFixture, AMovingThingComingIntoViewIsDrawnTheFirstFrameItIsThere) {
+    struct Case {
+        const char* what;
+        float startX, pace, gain;  // metres a frame, and what each frame adds to the pace
+    };
+    const Case cases[] = {
+        {"at a walk", 30.0f, 0.02f, 0.0f},
+        {"at a drive", 60.0f, 0.3f, 0.0f},
+        {"at a race", 200.0f, 1.5f, 0.0f},
+        {"speeding up hard", 40.0f, 0.0f, 0.02f},
+    };
+    for (const Case& k : cases) {
+        MeshRenderer& r = box({k.startX, 0, 10});
+        float x = k.startX, pace = k.pace;
+        int frame = 0;
+        for (; frame < 2000 && x > 0.0f; ++frame) {
+            this->frame();
+            const bool inView = RenderGrid::sphereSeen({x, 0, 10}, 0.87f, kView);
+            ASSERT_EQ(drawn.count(&r), inView ? 1u : 0u) << k.what << " at x " << x;
+            if (inView) break;
+            pace += k.gain;
+            x -= pace;
+            r.transform().localPosition.x = x;
+        }
+        EXPECT_LT(frame, 2000) << k.what;
+        grid.remove(r);
     }
 }
 
