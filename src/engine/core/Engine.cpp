@@ -125,6 +125,7 @@ void Engine::markDestroyed(GameObject& go) {
 void Engine::markDestroyedTree(GameObject& go, bool wasActive) {
     if (go.destroyed_) return;
     go.destroyed_ = true;
+    activityChanged();
     auto comps = go.components_;
     for (auto& c : comps) {
         if (c->destroyed_) continue;

@@ -105,6 +105,10 @@ public:
     std::vector<Component*> findComponentsByTypeName(const std::string& typeName, bool includeInactive) const;
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
     size_t liveComponentCount() const { return live_.size(); }
+    // Counts changes to any object's activity, parent or life; GameObject keeps its activeInHierarchy
+    // until it moves on.
+    unsigned long activityEpoch() const { return activityEpoch_; }
+    void activityChanged() { ++activityEpoch_; }
 
     // --- scheduling and routines ----------------------------------------------------------
     bool invoke(Component& target, const std::string& operation, float seconds);
@@ -174,6 +178,7 @@ private:
     };
     mutable std::unordered_map<std::type_index, OfType> ofType_;
     unsigned long liveGeneration_ = 1;
+    unsigned long activityEpoch_ = 1;
     template <class T>
     const std::vector<Component*>& ofType() const {
         OfType& entry = ofType_[std::type_index(typeid(T))];

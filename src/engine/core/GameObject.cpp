@@ -9,9 +9,19 @@ GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engi
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
+    // Asked for every component many times a frame and changed rarely: the walk up the ancestors is
+    // kept until anything's activity, parent or life changes anywhere (the engine's activity epoch).
+    const unsigned long epoch = engine_.activityEpoch();
+    if (activeEpoch_ == epoch) return activeCached_;
+    bool active = true;
     for (const GameObject* go = this; go; go = go->parentObject())
-        if (!go->activeSelf_ || go->destroyed_) return false;
-    return true;
+        if (!go->activeSelf_ || go->destroyed_) {
+            active = false;
+            break;
+        }
+    activeEpoch_ = epoch;
+    activeCached_ = active;
+    return active;
 }
 
 GameObject* GameObject::parentObject() const {
@@ -21,6 +31,7 @@ GameObject* GameObject::parentObject() const {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
+    engine_.activityChanged();
     engine_.refreshTree(*this);
 }
 

@@ -97,6 +97,8 @@ private:
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
+    mutable unsigned long activeEpoch_ = 0;  // the engine's activity epoch activeCached_ was found in
+    mutable bool activeCached_ = false;
     bool destroyed_ = false;
     bool survives_ = false;
 };

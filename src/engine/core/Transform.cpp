@@ -145,6 +145,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     std::shared_ptr<GameObject> self = owner_.shared_from_this();
     engine.detachFromParentList(owner_);
     parent_ = parent;
+    engine.activityChanged();
     if (parent) {
         parent->children_.push_back(self);
     } else {

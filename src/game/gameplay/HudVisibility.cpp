@@ -41,12 +41,15 @@ void HudVisibility::hide(GameObject& part, bool hidden) {
             if (!c->enabled()) continue;
             c->setEnabled(false);
             hidden_.push_back(c->weak_from_this());
+            hiddenAt_.insert(c);
             continue;
         }
-        // Searched only to show a part again: a search per component every frame of a cut-scene was
-        // most of a headless frame.
-        if (hidden_.empty()) continue;
+        // Searched only for what this component hid (by address first, then for certain by its weak
+        // reference: an address may have been reused): a search per component every frame was most
+        // of a headless frame.
+        if (!hiddenAt_.count(c)) continue;
         auto mine = std::find_if(hidden_.begin(), hidden_.end(), [&](const std::weak_ptr<Component>& w) { return w.lock().get() == c; });
+        hiddenAt_.erase(c);
         if (mine != hidden_.end()) {
             c->setEnabled(true);
             hidden_.erase(mine);
@@ -73,6 +76,7 @@ void HudVisibility::onDisable() {
     for (auto& w : hidden_)
         if (auto c = w.lock(); c && !c->destroyed()) c->setEnabled(true);
     hidden_.clear();
+    hiddenAt_.clear();
 }
 
 }  // namespace mp

@@ -5,6 +5,7 @@
 // steering mode, the siren) are hidden while the robot is on foot. Only what is drawn changes: the
 // objects' active flags, which the gameplay manager and the level setup own, are never touched.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ private:
     void hide(GameObject& part, bool hidden);
     bool cutScene_ = false;
     std::vector<std::weak_ptr<Component>> hidden_;  // what this component turned off, to turn back on
+    std::unordered_set<const Component*> hiddenAt_;  // their addresses, for a quick look first
 };
 
 }  // namespace mp
