@@ -49,26 +49,16 @@ void VolumeSettings::setMusicVolume(int percent) { store(AudioSystem::kMusicVolu
 void VolumeSettings::setEffectsVolume(int percent) { store(AudioSystem::kEffectsVolumeKey, percent); }
 
 // A step lands on the grid of `step`, so 95 goes up to 100 and down to 90.
-void VolumeSettings::musicUp() {
+void VolumeSettings::stepBy(const char* key, int direction) {
     menu::click(btnSound);
-    const int s = std::max(1, step);
-    setMusicVolume((musicVolume() / s + 1) * s);
+    const int s = std::max(1, step), now = stored(key);
+    store(key, direction > 0 ? (now / s + 1) * s : (now + s - 1) / s * s - s);
 }
-void VolumeSettings::musicDown() {
-    menu::click(btnSound);
-    const int s = std::max(1, step);
-    setMusicVolume((musicVolume() + s - 1) / s * s - s);
-}
-void VolumeSettings::effectsUp() {
-    menu::click(btnSound);
-    const int s = std::max(1, step);
-    setEffectsVolume((effectsVolume() / s + 1) * s);
-}
-void VolumeSettings::effectsDown() {
-    menu::click(btnSound);
-    const int s = std::max(1, step);
-    setEffectsVolume((effectsVolume() + s - 1) / s * s - s);
-}
+
+void VolumeSettings::musicUp() { stepBy(AudioSystem::kMusicVolumeKey, 1); }
+void VolumeSettings::musicDown() { stepBy(AudioSystem::kMusicVolumeKey, -1); }
+void VolumeSettings::effectsUp() { stepBy(AudioSystem::kEffectsVolumeKey, 1); }
+void VolumeSettings::effectsDown() { stepBy(AudioSystem::kEffectsVolumeKey, -1); }
 
 void VolumeSettings::toggleSettingsPanel(bool val) {
     menu::click(btnSound);

@@ -49,6 +49,7 @@ public:
 private:
     int stored(const char* key) const;
     void store(const char* key, int percent);
+    void stepBy(const char* key, int direction);
     void refresh();
 };
 
