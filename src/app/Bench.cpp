@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/BenchCar.h"
 #include "app/BenchProbe.h"
@@ -29,6 +30,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Settings.h"
+#include "engine/ui/UISystem.h"
 #include "game/bot/BotDriver.h"
 #include "game/gameplay/GamePlayManager.h"
 
@@ -359,12 +361,25 @@ int Bench::runLevel(const Options& given) {
         for (int i = 0; i < kWarmUp; ++i) window.step(GameSession::kFrameSeconds);
         split.reset();
         const double cpuStart = cpuMs();
+        std::vector<double> uiFrames;  // the UI's share of each frame
         for (int i = 0; i < frames; ++i) {
+            const double uiBefore = split.ui;
             split.begin();
             window.step(GameSession::kFrameSeconds);
             split.end();
+            uiFrames.push_back(split.ui - uiBefore);
         }
         split.print(what, (cpuMs() - cpuStart) / frames);
+        // The UI on its own: layout, its triangles and draw calls, and the pixels they fill, between
+        // glFinish calls. The median holds up better than the mean on a shared machine.
+        if (auto* ui = engine.service<UISystem>(); ui && !uiFrames.empty()) {
+            std::sort(uiFrames.begin(), uiFrames.end());
+            const UISystem::DrawStats s = ui->drawStats();
+            std::printf("bench: %s: UI %.2f ms a frame (median %.2f, fastest %.2f): %d graphics (%d made again in "
+                        "the last frame), %d triangles in %d draw calls\n",
+                        what, split.ui / std::max(split.frames, 1), uiFrames[uiFrames.size() / 2], uiFrames.front(),
+                        s.graphics, s.rebuilt, s.triangles, s.drawCalls);
+        }
     };
     const std::string level = "level " + std::to_string(options.level);
     std::printf("bench: %s of the gameplay scene, %dx%d offscreen, LP_NUM_THREADS=%s, the built-in driver "
