@@ -387,6 +387,9 @@ int Bench::runLevel(const Options& given) {
                 level.c_str(), renderer.width(), renderer.height(),
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "?");
     measure((level + " driving").c_str(), kFrames);
+    const double usPerObject = 1000.0 * split.gather / std::max(split.frames, 1) / std::max(split.objects, 1);
+    std::printf("bench: goals: renderer at most 1 us per drawn object %s (%.2f us while driving)\n",
+                usPerObject <= 1.0 ? "met" : "NOT met", usPerObject);
     if (const char* shot = std::getenv("MP_BENCH_SCREENSHOT")) renderer.screenshot(shot);
     if (auto* gpm = engine.findObjectOfType<GamePlayManager>()) {
         gpm->pauseGame();
