@@ -230,13 +230,13 @@ struct Split {
                     "%.2f, %.2f us per drawn object), rasterisation %.2f, effects %.2f, UI %.2f ms\n",
                     what, update, physics / n, rendererCpu / n, gather / n,
                     objects > 0 ? 1000.0 * gather / n / objects : 0.0, raster / n, effects / n, ui / n);
-        std::printf("bench: %s: render scale %.2f, %d draw calls, %d objects drawn, %d culled, %d blob shadows; "
+        std::printf("bench: %s: render scale %.2f%s, %d draw calls, %d objects drawn, %d culled, %d blob shadows; "
                     "%.2f ms of CPU time a frame across all threads\n",
-                    what, renderer->renderScale(), drawCalls, objects, culled, shadows, cpuPerFrame);
+                    what, renderer->renderScale(), renderer->autoRenderScale() ? " (auto)" : "", drawCalls, objects, culled, shadows, cpuPerFrame);
         const FxaaPass* fxaa = engine ? engine->service<FxaaPass>() : nullptr;
-        std::printf("bench: %s: of the effects, edge smoothing (FXAA, graphics.fxaa) %s and the stretch over the "
+        std::printf("bench: %s: of the effects, edge smoothing (graphics.fxaa) %s and the stretch over the "
                     "window: %.2f ms a frame\n",
-                    what, fxaa && fxaa->enabled ? "on" : "off", edge / n);
+                    what, !fxaa || !fxaa->enabled ? "off" : fxaa->full ? "full FXAA" : "edge filter", edge / n);
         const RenderGrid& grid = renderer->grid();
         std::printf("bench: %s: %zu mesh renderers standing still in %zu cells of %.0f m, %zu moving; instance data "
                     "sent in %d of %d frames\n",
@@ -277,10 +277,13 @@ int Bench::run(const Options& options) {
     glm::ivec2 size = window.drawableSize();
     renderer.setViewport(size.x, size.y);
     // Effects over the city (a wreck burning in the middle, an explosion a second) and the edge pass,
-    // each timed between glFinish calls. MP_BENCH_FXAA=1 measures with the edge pass (off by default).
+    // each timed between glFinish calls. MP_BENCH_FXAA=1 measures with the edge filter, 2 with the full FXAA (off by default).
     auto& particles = engine.emplaceService<ParticleSystem>();
     auto& fxaa = engine.emplaceService<FxaaPass>();
-    if (const char* f = std::getenv("MP_BENCH_FXAA")) fxaa.enabled = std::string(f) == "1";
+    if (const char* f = std::getenv("MP_BENCH_FXAA")) {
+        fxaa.enabled = std::string(f) == "1" || std::string(f) == "2";
+        fxaa.full = std::string(f) == "2";
+    }
     double effectsMs = 0.0;
     Clock::time_point effectsStart;
     engine.emplaceService<BenchProbe>(ParticleSystem::kOrder - 1, nullptr, [&] { glFinish(); effectsStart = Clock::now(); });
@@ -322,7 +325,7 @@ int Bench::run(const Options& options) {
                 "LP_NUM_THREADS=%s\n",
                 city.renderers, city.renderers, city.bodies, size.x, size.y, threads ? threads : "?");
     split.print("city", cpuPerFrame);
-    std::printf("bench: effects %.2f ms a frame (%d particles in one batch); edge smoothing (FXAA) %s%.2f ms a frame\n",
+    std::printf("bench: effects %.2f ms a frame (%d particles in one batch); edge smoothing and stretch %s%.2f ms a frame\n",
                 effectsMs / kFrames, particles.live(), fxaa.enabled ? "" : "off, ", split.edge / split.frames);
     const double fps = 1000.0 * split.frames / split.total;
     const double updatePhysics =
@@ -353,19 +356,30 @@ int Bench::runLevel(const Options& given) {
     Split split;
     split.install(engine, renderer);
     if (!session.startLaunchScene()) return 1;
+    // A render scale of "auto" picks its scale as in a window on a 60 Hz display: each frame's work
+    // against a 1/60 s budget (offscreen windows otherwise keep auto at full scale).
+    const nlohmann::json* scale = nullptr;
+    if (auto* settings = engine.service<Settings>()) scale = settings->find("graphics.renderScale");
+    const bool autoScale = scale && scale->is_string() && scale->get<std::string>() == "auto";
+    renderer.setAutoRenderScale(autoScale);
+    auto step = [&] {
+        const auto start = Clock::now();
+        window.step(GameSession::kFrameSeconds);
+        if (autoScale) renderer.frameTook(ms(Clock::now() - start), 1000.0 / 60.0);
+    };
     constexpr int kIntro = 240;  // the level's introduction plays before the driver takes over
-    for (int i = 0; i < kIntro; ++i) window.step(GameSession::kFrameSeconds);
+    for (int i = 0; i < kIntro; ++i) step();
     BotDriver::of(engine).begin(engine, BotDriver::kForever);
 
     auto measure = [&](const char* what, int frames) {
-        for (int i = 0; i < kWarmUp; ++i) window.step(GameSession::kFrameSeconds);
+        for (int i = 0; i < kWarmUp; ++i) step();
         split.reset();
         const double cpuStart = cpuMs();
         std::vector<double> uiFrames;  // the UI's share of each frame
         for (int i = 0; i < frames; ++i) {
             const double uiBefore = split.ui;
             split.begin();
-            window.step(GameSession::kFrameSeconds);
+            step();
             split.end();
             uiFrames.push_back(split.ui - uiBefore);
         }

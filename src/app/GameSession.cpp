@@ -101,7 +101,9 @@ void GameSession::open() {
     engine_.emplaceService<UISystem>();
     engine_.emplaceService<ParticleSystem>();  // draws only where a renderer is; headless it does nothing
     engine_.emplaceService<SkidMarks>();       // the same
-    engine_.emplaceService<FxaaPass>().enabled = settings.getInt("graphics.fxaa", 0) != 0;  // see FxaaPass: too dear for llvmpipe
+    auto& edges = engine_.emplaceService<FxaaPass>();  // see FxaaPass for the costs of 1 and 2
+    edges.enabled = settings.getInt("graphics.fxaa", 0) != 0;
+    edges.full = settings.getInt("graphics.fxaa", 0) >= 2;
     // Started by the game itself (the Analytics facade's initialize); created here so events have a home.
     engine_.emplaceService<AnalyticsSdk>(engine_.log(), options_.dataDir);
     // The two simulated ad networks read their behaviour from the settings; the consent answer

@@ -25,7 +25,8 @@ void main() {
 )";
 
 // The classic low-quality FXAA: four diagonal luma taps find the edge, two or four taps along it
-// blend; flat areas return after five taps.
+// blend. A software rasteriser runs both sides of a branch, so every pixel pays all nine filtered
+// taps: 46 ms a frame at 1280x720 on llvmpipe's two threads, 9 ms at half scale.
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uFrame;
@@ -53,13 +54,37 @@ void main() {
 }
 )";
 
+// The cheap edge filter (the default where smoothing is on): five unfiltered taps (the pixel and its four neighbours). Where the
+// luma turns sharply, the pixel is blended with the two neighbours across the edge, so a stair
+// step of the edge becomes a ramp; elsewhere it stays as it is. No branch, no filtered tap.
+const char* kEdgeFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform ivec2 uLast;  // the image's last column and row
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(uFrame, p, 0).rgb;
+    vec3 n = texelFetch(uFrame, ivec2(p.x, min(p.y + 1, uLast.y)), 0).rgb;
+    vec3 s = texelFetch(uFrame, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+    vec3 e = texelFetch(uFrame, ivec2(min(p.x + 1, uLast.x), p.y), 0).rgb;
+    vec3 w = texelFetch(uFrame, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+    float lm = luma(m);
+    float across = abs(luma(n) + luma(s) - 2.0 * lm);  // a horizontal edge: blend with n and s
+    float along = abs(luma(e) + luma(w) - 2.0 * lm);   // a vertical one: with e and w
+    vec3 v = across > along ? (n + s) * 0.5 : (e + w) * 0.5;
+    float k = clamp((max(across, along) - 0.04) * 4.0, 0.0, 0.5);
+    fragColor = vec4(mix(m, v, k), 1.0);
+}
+)";
+
 }  // namespace
 
 struct FxaaPass::Gpu {
-    ShaderProgram program;
+    ShaderProgram edge, full;
     GLuint texture = 0, vao = 0;
     int width = 0, height = 0;
-    bool failed = false;
+    bool edgeFailed = false, fullFailed = false;
 };
 
 FxaaPass::FxaaPass() = default;
@@ -93,9 +118,11 @@ void FxaaPass::smooth(Engine& engine, Renderer& renderer) {
     const auto t0 = std::chrono::steady_clock::now();
     if (!gpu_) gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    if (g.failed) return;
-    if (!g.program.ok() && !g.program.build(engine.log(), "fxaa", kVertex, kFragment)) {
-        g.failed = true;
+    ShaderProgram& program = full ? g.full : g.edge;
+    bool& failed = full ? g.fullFailed : g.edgeFailed;
+    if (failed) return;
+    if (!program.ok() && !program.build(engine.log(), full ? "fxaa" : "edge filter", kVertex, full ? kFragment : kEdgeFragment)) {
+        failed = true;
         return;
     }
     if (!g.texture) {
@@ -122,9 +149,10 @@ void FxaaPass::smooth(Engine& engine, Renderer& renderer) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    g.program.use();
-    glUniform1i(g.program.uniform("uFrame"), 0);
-    glUniform2f(g.program.uniform("uTexel"), 1.0f / float(w), 1.0f / float(h));
+    program.use();
+    glUniform1i(program.uniform("uFrame"), 0);
+    if (full) glUniform2f(program.uniform("uTexel"), 1.0f / float(w), 1.0f / float(h));
+    else glUniform2i(program.uniform("uLast"), w - 1, h - 1);
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -1,11 +1,12 @@
 #pragma once
-// The last pass over the world before the display goes over it. It smooths the world's edges when
-// enabled: the world's image is copied into a texture and drawn back through one fast approximate
-// anti-aliasing pass (luma edges, one blend along them), at the world's render scale. Then it
-// stretches a world drawn below a render scale of 1 over the window (Renderer::resolveWorld), so
-// the particles and this pass are drawn at the world's scale and against its depth.
-// Its texture taps are what a software rasteriser is slowest at, so the game runs it only where
-// "graphics.fxaa" is 1 in the settings; `--bench` prints its cost (MP_BENCH_FXAA=1 for the city).
+// The last pass over the world before the display goes over it. When enabled it smooths the
+// world's edges: the world's image is copied into a texture and drawn back through one pass that
+// finds luma edges and blends across them, at the world's render scale. Then it stretches a world
+// drawn below a render scale of 1 over the window (Renderer::resolveWorld), so the particles and
+// this pass are drawn at the world's scale and against its depth.
+// "graphics.fxaa" in the settings: 0 off (the default), 1 the cheap edge filter, 2 the full FXAA.
+// On llvmpipe's two threads at 1280x720 the edge filter costs about 10 ms a frame at full scale and
+// 2 ms at half, the full FXAA 46 and 9 ms; `--bench` prints it (MP_BENCH_FXAA=1 or 2 for the city).
 #include <memory>
 
 #include "engine/core/Service.h"
@@ -22,6 +23,9 @@ public:
     ~FxaaPass() override;
 
     bool enabled = false;
+    // The full FXAA (nine filtered taps) instead of the cheap edge filter (five plain ones): about
+    // three times the cost, for a machine with a real GPU ("graphics.fxaa": 2).
+    bool full = false;
     int order() const override { return kOrder; }
     void render(Engine& engine) override;
     void applicationQuit(Engine&) override;

@@ -83,20 +83,21 @@ struct Renderer::Impl {
     int sceneW = 0, sceneH = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
-    GpuMesh shadowQuad;
+    GpuMesh shadowDisc;
     // One batch per (mesh, sub-mesh), opaque and see-through apart; kept across frames so their
     // vectors keep their capacity.
     std::map<std::pair<const GpuMesh*, int>, Batch> opaque, transparent;
     std::vector<Instance> shadows;
     std::vector<Instance> upload, uploaded;  // this frame's instances; what the buffer holds
     bool uploadedValid = false;
+    std::vector<Batch*> order;  // this frame's batches in drawing order
     size_t shadowStart = 0;  // where the shadows begin in the uploaded instances
     bool noCameraLogged = false;
     bool glErrorLogged = false;
 
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
-        release(shadowQuad);
+        release(shadowDisc);
         release(skyDome);
         release(sunFan);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -218,6 +219,31 @@ struct Renderer::Impl {
         return makeRings({0, 11, 22, 33, 43, 52, 60, 67, 73, 78, 82, 85.5f, 88.75f, 91.25f, 94, 97.5f, 102, 107, 114},
                          48, true);
     }
+    // A blob shadow: a disc of 12-sided rings on the ground (a unit square's inscribed circle), its
+    // strength carried by the vertices (y): full inside 0.55 of the radius, half at 0.775, none at
+    // the rim, close to a smoothstep. The fragment stage then does no work of its own, and the
+    // square's empty corners are never shaded.
+    static GpuMesh makeShadowDisc() {
+        constexpr int kSegments = 12;
+        const float rings[][2] = {{0.55f, 1.0f}, {0.775f, 0.5f}, {1.0f, 0.0f}};  // radius, strength
+        std::vector<glm::vec3> v{{0.0f, 1.0f, 0.0f}};
+        std::vector<std::uint32_t> idx;
+        for (const auto& ring : rings)
+            for (int i = 0; i < kSegments; ++i) {
+                const float a = 2.0f * glm::pi<float>() * float(i) / float(kSegments);
+                v.push_back({0.5f * ring[0] * std::cos(a), ring[1], 0.5f * ring[0] * std::sin(a)});
+            }
+        for (int i = 0; i < kSegments; ++i) {
+            const std::uint32_t j = (i + 1) % kSegments;
+            idx.insert(idx.end(), {0, 1 + std::uint32_t(i), 1 + j});
+            for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r) {
+                const std::uint32_t a0 = 1 + r * kSegments + i, a1 = 1 + r * kSegments + j;
+                const std::uint32_t b0 = a0 + kSegments, b1 = a1 + kSegments;
+                idx.insert(idx.end(), {a0, b0, b1, a0, b1, a1});
+            }
+        }
+        return makeDirections(v, idx);
+    }
     static constexpr float kSunFanDegrees = 25.0f;
     static GpuMesh makeSunFan() {
         return makeRings({0, 1.5f, 3, 4.5f, 6, 8, 10, 12.5f, 15, 18, 21, kSunFanDegrees}, 32, false);
@@ -275,10 +301,19 @@ struct Renderer::Impl {
             });
     }
 
-    int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group) {
+    // Opaque batches go nearest first too (each by its nearest instance, the sort's first), so the
+    // depth test works across meshes as it does within one.
+    int drawBatches(std::map<std::pair<const GpuMesh*, int>, Batch>& group, bool nearFirst = false) {
+        order.clear();
+        for (auto& [key, b] : group)
+            if (!b.instances.empty()) order.push_back(&b);
+        if (nearFirst)
+            std::sort(order.begin(), order.end(), [](const Batch* x, const Batch* y) {
+                return x->instances.front().emissive.w < y->instances.front().emissive.w;
+            });
         int calls = 0;
-        for (auto& [key, b] : group) {
-            if (b.instances.empty()) continue;
+        for (Batch* batch : order) {
+            Batch& b = *batch;
             const SubMesh& sm = b.mesh->subMeshes[b.subMesh];
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -304,7 +339,7 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
     impl_->skyDome = Impl::makeSkyDome();
     impl_->sunFan = Impl::makeSunFan();
     glGenBuffers(1, &impl_->instanceVbo);
-    impl_->shadowQuad = impl_->makeGpu(MeshFactory::plane());
+    impl_->shadowDisc = Impl::makeShadowDisc();
     if (window_) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -404,6 +439,11 @@ void Renderer::frameTook(double workMs, double budgetMs) {
     else if (renderScale_ < 1.0f && farUnderFrames_ >= 120) renderScale_ = 1.0f;
     else return;
     overBudgetFrames_ = farUnderFrames_ = 0;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Renderer: auto render scale %d%% (frames took %.1f ms of a %.1f ms budget; graphics.renderScale)",
+                  int(std::lround(renderScale_ * 100)), workAverageMs_, budgetMs);
+    log_.info(text);
 }
 
 void Renderer::bindWorldTarget() const {
@@ -642,7 +682,7 @@ void Renderer::render(Engine& engine) {
     glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
     glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
     glUniform3fv(im.mesh.uniform("uCamForward"), 1, glm::value_ptr(camForward));
-    stats_.drawCalls += im.drawBatches(im.opaque);
+    stats_.drawCalls += im.drawBatches(im.opaque, true);
 
     // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
     glDepthFunc(GL_LEQUAL);
@@ -691,16 +731,16 @@ void Renderer::render(Engine& engine) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!im.shadows.empty() && !im.shadowQuad.empty()) {
+    if (!im.shadows.empty() && !im.shadowDisc.empty()) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
         im.shadow.use();
         glUniformMatrix4fv(im.shadow.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glBindVertexArray(im.shadowQuad.vao);
+        glBindVertexArray(im.shadowDisc.vao);
         glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
         setInstanceAttributes(im.shadowStart * sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, im.shadowQuad.subMeshes[0].count, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, im.shadowDisc.subMeshes[0].count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(im.shadows.size()));
         ++stats_.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);

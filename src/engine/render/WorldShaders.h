@@ -115,34 +115,28 @@ void main() {
 }
 )";
 
-// Blob shadows: unit quads on the ground, darkest in the middle, gone at the rim.
+// Blob shadows: discs on the ground, their strength given by the vertices (darkest in the middle,
+// gone at the rim) and interpolated, so the fragment stage only writes it.
 inline const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+layout(location = 0) in vec3 aPos;  // x, z: on the ground; y: the shadow's strength there
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec2 vUv;
-flat out float vAlpha;
+out float vAlpha;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vUv = aPos.xz * 2.0;
-    vAlpha = iColor.a;
-    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+    vAlpha = iColor.a * aPos.y;
+    gl_Position = uViewProj * (m * vec4(aPos.x, 0.0, aPos.z, 1.0));
 }
 )";
 
 inline const char* kShadowFragment = R"(#version 330 core
-in vec2 vUv;
-flat in float vAlpha;
+in float vAlpha;
 out vec4 fragColor;
-void main() {
-    float r = length(vUv);
-    float a = vAlpha * (1.0 - smoothstep(0.55, 1.0, r));
-    fragColor = vec4(0.05, 0.06, 0.09, a);
-}
+void main() { fragColor = vec4(0.05, 0.06, 0.09, vAlpha); }
 )";
 
 // The 3D view drawn at a smaller render scale, stretched over the window: one triangle covering it,

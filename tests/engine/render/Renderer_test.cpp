@@ -262,19 +262,20 @@ TEST_F(RenderFixture, RenderScaleDrawsTheWorldSmallerAndStretchesItOverTheWindow
 
 // The effects over the world (particles, lamp glows) and the edge pass are drawn into the world's
 // smaller image before it is stretched over the window: tested against its depth, so a glow behind
-// the car stays hidden and one in the open shows, with the edge pass off and on.
+// the car stays hidden and one in the open shows, with the edge pass off, the edge filter and FXAA.
 TEST_F(RenderFixture, EffectsAtHalfScaleShareTheWorldsDepthBeforeTheStretch) {
     Camera& cam = street(engine);
     auto& particles = engine.emplaceService<ParticleSystem>();
     auto& fxaa = engine.emplaceService<FxaaPass>();
     renderer->setRenderScale(0.5f);
     const glm::vec3 open{2.5f, 1.5f, 6.0f}, behindCar{0.0f, 0.3f, 11.0f};
-    for (bool smoothing : {false, true}) {
-        fxaa.enabled = smoothing;
+    for (int smoothing : {0, 1, 2}) {
+        fxaa.enabled = smoothing > 0;
+        fxaa.full = smoothing == 2;
         particles.glow(open, 1.0f, {0, 1, 0});
         particles.glow(behindCar, 0.6f, {0, 1, 0});
         frame();
-        keep(*renderer, smoothing ? "glows-half-scale-fxaa" : "glows-half-scale");
+        keep(*renderer, "glows-half-scale-" + std::to_string(smoothing));
         std::vector<unsigned char> px;
         int w = 0, h = 0;
         ASSERT_TRUE(renderer->readPixels(px, w, h));
