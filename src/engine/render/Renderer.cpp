@@ -83,7 +83,7 @@ struct Renderer::Impl {
     int sceneW = 0, sceneH = 0;
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
-    GpuMesh shadowDisc;
+    GpuMesh shadowShape;
     // One batch per (mesh, sub-mesh), opaque and see-through apart; kept across frames so their
     // vectors keep their capacity.
     std::map<std::pair<const GpuMesh*, int>, Batch> opaque, transparent;
@@ -97,7 +97,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
-        release(shadowDisc);
+        release(shadowShape);
         release(skyDome);
         release(sunFan);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -219,29 +219,18 @@ struct Renderer::Impl {
         return makeRings({0, 11, 22, 33, 43, 52, 60, 67, 73, 78, 82, 85.5f, 88.75f, 91.25f, 94, 97.5f, 102, 107, 114},
                          48, true);
     }
-    // A blob shadow: a disc of 12-sided rings on the ground (a unit square's inscribed circle), its
-    // strength carried by the vertices (y): full inside 0.55 of the radius, half at 0.775, none at
-    // the rim, close to a smoothstep. The fragment stage then does no work of its own, and the
-    // square's empty corners are never shaded.
-    static GpuMesh makeShadowDisc() {
-        constexpr int kSegments = 12;
-        const float rings[][2] = {{0.55f, 1.0f}, {0.775f, 0.5f}, {1.0f, 0.0f}};  // radius, strength
-        std::vector<glm::vec3> v{{0.0f, 1.0f, 0.0f}};
+    // A blob shadow: an octagon round the unit square's inscribed circle, where the shadow ends:
+    // a sixth fewer pixels than the square for four more triangles (a finer disc, its strength in
+    // its vertices, cost more in triangle setup on llvmpipe than it spared in pixels).
+    static GpuMesh makeShadowOctagon() {
+        std::vector<glm::vec3> v;
         std::vector<std::uint32_t> idx;
-        for (const auto& ring : rings)
-            for (int i = 0; i < kSegments; ++i) {
-                const float a = 2.0f * glm::pi<float>() * float(i) / float(kSegments);
-                v.push_back({0.5f * ring[0] * std::cos(a), ring[1], 0.5f * ring[0] * std::sin(a)});
-            }
-        for (int i = 0; i < kSegments; ++i) {
-            const std::uint32_t j = (i + 1) % kSegments;
-            idx.insert(idx.end(), {0, 1 + std::uint32_t(i), 1 + j});
-            for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r) {
-                const std::uint32_t a0 = 1 + r * kSegments + i, a1 = 1 + r * kSegments + j;
-                const std::uint32_t b0 = a0 + kSegments, b1 = a1 + kSegments;
-                idx.insert(idx.end(), {a0, b0, b1, a0, b1, a1});
-            }
+        const float r = 0.5f / std::cos(glm::pi<float>() / 8.0f);
+        for (int i = 0; i < 8; ++i) {
+            const float a = glm::pi<float>() * (float(i) + 0.5f) / 4.0f;
+            v.push_back({r * std::cos(a), 0.0f, r * std::sin(a)});
         }
+        for (std::uint32_t i = 1; i + 1 < 8; ++i) idx.insert(idx.end(), {0, i, i + 1});
         return makeDirections(v, idx);
     }
     static constexpr float kSunFanDegrees = 25.0f;
@@ -339,7 +328,7 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
     impl_->skyDome = Impl::makeSkyDome();
     impl_->sunFan = Impl::makeSunFan();
     glGenBuffers(1, &impl_->instanceVbo);
-    impl_->shadowDisc = Impl::makeShadowDisc();
+    impl_->shadowShape = Impl::makeShadowOctagon();
     if (window_) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -731,16 +720,16 @@ void Renderer::render(Engine& engine) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!im.shadows.empty() && !im.shadowDisc.empty()) {
+    if (!im.shadows.empty() && !im.shadowShape.empty()) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
         im.shadow.use();
         glUniformMatrix4fv(im.shadow.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glBindVertexArray(im.shadowDisc.vao);
+        glBindVertexArray(im.shadowShape.vao);
         glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
         setInstanceAttributes(im.shadowStart * sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, im.shadowDisc.subMeshes[0].count, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, im.shadowShape.subMeshes[0].count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(im.shadows.size()));
         ++stats_.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);

@@ -115,28 +115,34 @@ void main() {
 }
 )";
 
-// Blob shadows: discs on the ground, their strength given by the vertices (darkest in the middle,
-// gone at the rim) and interpolated, so the fragment stage only writes it.
+// Blob shadows: octagons on the ground, darkest in the middle, gone at the rim. The falloff is a
+// smoothstep of the squared radius (full inside 0.55 of it), which needs no square root.
 inline const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;  // x, z: on the ground; y: the shadow's strength there
+layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
-out float vAlpha;
+out vec2 vUv;
+flat out float vAlpha;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vAlpha = iColor.a * aPos.y;
-    gl_Position = uViewProj * (m * vec4(aPos.x, 0.0, aPos.z, 1.0));
+    vUv = aPos.xz * 2.0;
+    vAlpha = iColor.a;
+    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
 }
 )";
 
 inline const char* kShadowFragment = R"(#version 330 core
-in float vAlpha;
+in vec2 vUv;
+flat in float vAlpha;
 out vec4 fragColor;
-void main() { fragColor = vec4(0.05, 0.06, 0.09, vAlpha); }
+void main() {
+    float k = clamp((1.0 - dot(vUv, vUv)) * 1.4337, 0.0, 1.0);  // 1 at 0.55 of the radius, 0 at the rim
+    fragColor = vec4(0.05, 0.06, 0.09, vAlpha * k * k * (3.0 - 2.0 * k));
+}
 )";
 
 // The 3D view drawn at a smaller render scale, stretched over the window: one triangle covering it,
