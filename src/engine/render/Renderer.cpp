@@ -419,6 +419,9 @@ void Renderer::setRenderScale(float scale) {
 
 void Renderer::frameTook(double workMs, double budgetMs) {
     if (!autoScale_ || !(budgetMs > 0.0) || !std::isfinite(workMs)) return;
+    // A frame counts as at most one and a half budgets: a few long ones (a scene loading, shaders
+    // compiled) do not drop the scale, frames steadily over budget still do.
+    workMs = std::min(workMs, budgetMs * 1.5);
     workAverageMs_ = workAverageMs_ <= 0.0 ? workMs : workAverageMs_ * 0.9 + workMs * 0.1;
     overBudgetFrames_ = workAverageMs_ > budgetMs * 1.02 ? overBudgetFrames_ + 1 : 0;
     farUnderFrames_ = workAverageMs_ < budgetMs * 0.4 ? farUnderFrames_ + 1 : 0;

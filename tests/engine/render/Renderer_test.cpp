@@ -300,6 +300,8 @@ TEST_F(RenderFixture, AutoRenderScaleFollowsTheFrameBudget) {
         float scaleAfter;
     } steps[] = {
         {"on budget", 16.0, 200, 1.0f},
+        {"three frames of a scene loading", 500.0, 3, 1.0f},
+        {"on budget again", 16.0, 200, 1.0f},
         {"over budget for a few frames", 40.0, 5, 1.0f},
         {"over budget a quarter second", 25.0, 15, Renderer::kMinRenderScale},
         {"under budget, not by much", 10.0, 400, Renderer::kMinRenderScale},
