@@ -96,13 +96,40 @@ void arrowShape(UiShapeBatch& out, const UiRect& r, const std::string& dir, glm:
     out.triangle(place(shape[0]), place(shape[5]), place(shape[6]), col);
 }
 
+// The box an image is sure to paint opaque, or an empty one: a whole, opaque, plain or rounded
+// image large enough to be drawn without blending.
+UiRect opaqueCover(const Image& img, const UiRect& r, glm::vec4 color) {
+    const bool whole = img.fillMethod == "none" || img.fill() >= 1.0f;
+    if (!whole || UiShapeBatch::paintFor(color) != UiShapeBatch::Paint::Opaque ||
+        r.w * r.h < UiShapeBatch::kOwnRunArea)
+        return {};
+    if (img.sprite.empty()) return r;
+    if (img.sprite != "rounded") return {};
+    // The larger arm of the cross a rounded box is filled with.
+    const float radius = std::min({std::min(r.w, r.h) * 0.25f, r.w * 0.5f, r.h * 0.5f});
+    const UiRect tall{r.x + radius, r.y, r.w - 2.0f * radius, r.h}, wide{r.x, r.y + radius, r.w, r.h - 2.0f * radius};
+    return tall.w * tall.h >= wide.w * wide.h ? tall : wide;
+}
+
+// A see-through plain box as large as a screen's dim, which may leave out what is painted over later.
+bool isDim(const Image& img, const UiRect& r, glm::vec4 color) {
+    const bool whole = img.fillMethod == "none" || img.fill() >= 1.0f;
+    return whole && img.sprite.empty() && UiShapeBatch::paintFor(color) != UiShapeBatch::Paint::Opaque &&
+           r.w * r.h >= 200000.0f;
+}
+
+bool inside(const UiRect& in, const UiRect& out) {
+    return in.w > 0.0f && in.h > 0.0f && in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+           in.y + in.h <= out.y + out.h;
+}
+
 }  // namespace
 
 bool UiDrawer::Key::operator==(const Key& o) const {
     auto tie = [](const Key& k) {
         return std::tie(k.isText, k.rect.x, k.rect.y, k.rect.w, k.rect.h, k.color.r, k.color.g, k.color.b,
                         k.color.a, k.scale, k.fill, k.fontSize, k.what, k.fillMethod, k.alignment,
-                        k.preserveAspect, k.wrap, k.bold);
+                        k.preserveAspect, k.wrap, k.bold, k.cut.x, k.cut.y, k.cut.w, k.cut.h);
     };
     return tie(*this) == tie(o);
 }
@@ -208,9 +235,23 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     ++frameNumber_;
     rebuilt_ = 0;
     drawn_.clear();
+    // The largest box painted opaque by a graphic after each one: a dim under it need not darken
+    // what will be painted over anyway (a panel over a dimmed screen).
+    colors_.resize(graphics.size());
+    laterCover_.assign(graphics.size(), UiRect{});
+    UiRect cover;
+    for (size_t i = graphics.size(); i-- > 0;) {
+        colors_[i] = graphics[i]->color * tintOf(*graphics[i]);
+        laterCover_[i] = cover;
+        if (auto* img = dynamic_cast<Image*>(graphics[i]); img && colors_[i].a > 0.0f) {
+            const UiRect c = opaqueCover(*img, graphics[i]->screenRect(), colors_[i]);
+            if (c.w * c.h > cover.w * cover.h) cover = c;
+        }
+    }
     Key key;
-    for (Graphic* g : graphics) {
-        const glm::vec4 color = g->color * tintOf(*g);
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        Graphic* g = graphics[i];
+        const glm::vec4 color = colors_[i];
         if (color.a <= 0.0f) continue;
         key.color = color;
         key.rect = g->screenRect();
@@ -221,6 +262,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
             key.fill = img->fill();
             key.fillMethod = img->fillMethod;
             key.preserveAspect = img->preserveAspect;
+            key.cut = isDim(*img, key.rect, color) && inside(laterCover_[i], key.rect) ? laterCover_[i] : UiRect{};
             key.fontSize = 0.0f;
             key.alignment.clear();
             key.wrap = key.bold = false;
@@ -231,6 +273,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
             key.fill = 0.0f;
             key.fillMethod.clear();
             key.preserveAspect = false;
+            key.cut = {};
             key.fontSize = text->fontSize;
             key.alignment = text->alignment;
             key.wrap = text->wrap;
@@ -293,10 +336,10 @@ void UiDrawer::assemble() {
 
 void UiDrawer::build(const Graphic& g, const Key& key, UiShapeBatch& out) {
     if (key.isText) drawText(out, static_cast<const Text&>(g), key.rect, key.color);
-    else drawImage(out, static_cast<const Image&>(g), key.rect, key.color);
+    else drawImage(out, static_cast<const Image&>(g), key.rect, key.color, key.cut);
 }
 
-void UiDrawer::drawImage(UiShapeBatch& out, const Image& img, const UiRect& rect, glm::vec4 color) {
+void UiDrawer::drawImage(UiShapeBatch& out, const Image& img, const UiRect& rect, glm::vec4 color, const UiRect& cut) {
     const float fill = img.fill();
     const bool radial = img.fillMethod == "radial";
     const bool horizontal = img.fillMethod == "horizontal";
@@ -310,6 +353,14 @@ void UiDrawer::drawImage(UiShapeBatch& out, const Image& img, const UiRect& rect
         r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
     }
     if (!(tex && tex->ok)) {
+        if (cut.w > 0.0f) {
+            // Round the box painted over later: above, below, left and right of it.
+            out.rect(r.min(), {r.x + r.w, cut.y}, color);
+            out.rect({r.x, cut.y + cut.h}, r.max(), color);
+            out.rect({r.x, cut.y}, {cut.x, cut.y + cut.h}, color);
+            out.rect({cut.x + cut.w, cut.y}, {r.x + r.w, cut.y + cut.h}, color);
+            return;
+        }
         drawShape(out, name, r, fill, radial, horizontal, color);
         return;
     }

@@ -59,6 +59,7 @@ private:
         float scale = 0.0f, fill = 0.0f, fontSize = 0.0f;
         std::string what, fillMethod, alignment;  // sprite or text
         bool preserveAspect = false, wrap = false, bold = false;
+        UiRect cut;  // a dim's hole, where a later graphic paints opaque
         bool operator==(const Key& o) const;
     };
     struct Cached {
@@ -77,7 +78,7 @@ private:
     void assemble();
     const Sprite& sprite(const std::string& name);
     void build(const Graphic& g, const Key& key, UiShapeBatch& out);
-    void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color);
+    void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color, const UiRect& cut);
     void drawShape(UiShapeBatch& out, const std::string& name, const UiRect& r, float fill, bool radial,
                    bool horizontal, glm::vec4 color);
     void drawText(UiShapeBatch& out, const Text& text, const UiRect& r, glm::vec4 color);
@@ -96,6 +97,8 @@ private:
     std::unordered_map<const Graphic*, Cached> cache_;  // the pointer is a name only, never followed
     std::vector<const Cached*> drawn_, lastDrawn_;  // this frame's and the last one's, in order
     std::vector<Group> groups_;
+    std::vector<glm::vec4> colors_;   // this frame's, tint included
+    std::vector<UiRect> laterCover_;  // for each graphic, the largest opaque box drawn after it
     std::uint64_t frameNumber_ = 0;
     int rebuilt_ = 0;
 };

@@ -291,4 +291,45 @@ TEST(UiDrawing, LabelledButtonsTakeTwoDrawCalls) {
     f.ui.shutdownDrawing();
 }
 
+// A dim leaves out the box an opaque panel drawn after it paints over; everywhere else, the rounded
+// corners beside the panel included, the screen is still dimmed.
+TEST(UiDrawing, ADimLeavesOutWhatAPanelPaintsOverIt) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiFixture f;
+    f.ui.setScreenSize(W, H);
+    ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+    f.panel(f.canvas, "White").getComponent<Image>()->color = {1, 1, 1, 1};
+    f.panel(f.canvas, "Dim").getComponent<Image>()->color = {0, 0, 0, 0.5f};
+    auto& panel = f.element(f.canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}).addComponent<Image>();
+    panel.sprite = "rounded";
+    panel.color = {0, 0, 1, 1};
+    glViewport(0, 0, W, H);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    f.frames(1);
+    glFinish();
+    const UiRect r = panel.screenRect();  // 200 x 150 pixels, corners of radius 37.5
+    const struct {
+        const char* where;
+        int x, y;
+        Rgb want;
+    } cases[] = {
+        {"the panel's middle", W / 2, H / 2, {0, 0, 255}},
+        {"inside its top edge", W / 2, int(r.y) + 2, {0, 0, 255}},
+        {"inside its left edge", int(r.x) + 2, H / 2, {0, 0, 255}},
+        {"above it", W / 2, int(r.y) - 3, {128, 128, 128}},
+        {"left of it", int(r.x) - 3, H / 2, {128, 128, 128}},
+        {"beside its rounded corner", int(r.x) + 3, int(r.y) + 3, {128, 128, 128}},
+        {"the screen's corner", 5, 5, {128, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        const Rgb p = pixel(c.x, c.y, H);
+        EXPECT_LE(std::abs(p.r - c.want.r) + std::abs(p.g - c.want.g) + std::abs(p.b - c.want.b), 6)
+            << c.where << ": " << p.r << "," << p.g << "," << p.b;
+    }
+    f.ui.shutdownDrawing();
+}
+
 }  // namespace
