@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -50,8 +51,7 @@ void main() {
 
 struct ParticleSystem::Gpu {
     ShaderProgram program;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    size_t capacity = 0;  // quads the buffers hold
+    QuadStream quads{kCapacity + 256};
     bool failed = false;
 };
 
@@ -176,36 +176,8 @@ void ParticleSystem::render(Engine& engine) {
         g.failed = true;
         return;
     }
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, corner)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    }
-    glBindVertexArray(g.vao);
-    if (size_t(quads) > g.capacity) {
-        g.capacity = std::max<size_t>(size_t(quads), kCapacity + 256);
-        std::vector<GLuint> idx(g.capacity * 6);
-        for (size_t q = 0; q < g.capacity; ++q) {
-            const GLuint b = GLuint(q * 4);
-            const GLuint tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-            std::copy(tri, tri + 6, idx.begin() + long(q * 6));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.capacity * 4 * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    g.quads.upload(vertices_.data(), sizeof(Vertex), quads,
+                   {{3, offsetof(Vertex, position)}, {2, offsetof(Vertex, corner)}, {4, offsetof(Vertex, color)}});
 
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
     renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
@@ -217,10 +189,9 @@ void ParticleSystem::render(Engine& engine) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.program.use();
     glUniformMatrix4fv(g.program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    g.quads.draw(quads);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glBindVertexArray(0);
     stats_.quads = quads;
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -233,9 +204,7 @@ void ParticleSystem::clear() {
 
 void ParticleSystem::releaseGpu() {
     if (!gpu_) return;
-    if (gpu_->vao) glDeleteVertexArrays(1, &gpu_->vao);
-    if (gpu_->vbo) glDeleteBuffers(1, &gpu_->vbo);
-    if (gpu_->ibo) glDeleteBuffers(1, &gpu_->ibo);
+    gpu_->quads.release();
     gpu_.reset();
 }
 

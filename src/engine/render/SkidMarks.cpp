@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -52,7 +53,7 @@ constexpr float kLift = 0.07f;
 
 struct SkidMarks::Gpu {
     ShaderProgram program;
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    QuadStream quads{kCapacity};
     bool failed = false;
 };
 
@@ -169,31 +170,8 @@ void SkidMarks::render(Engine& engine) {
         g.failed = true;
         return;
     }
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(kCapacity) * 4 * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, across)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, alpha)));
-        std::vector<GLuint> idx(size_t(kCapacity) * 6);
-        for (size_t q = 0; q < size_t(kCapacity); ++q) {
-            const GLuint b = GLuint(q * 4);
-            const GLuint tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-            std::copy(tri, tri + 6, idx.begin() + long(q * 6));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    g.quads.upload(vertices_.data(), sizeof(Vertex), quads,
+                   {{3, offsetof(Vertex, position)}, {1, offsetof(Vertex, across)}, {1, offsetof(Vertex, alpha)}});
 
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
     renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
@@ -207,12 +185,11 @@ void SkidMarks::render(Engine& engine) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.program.use();
     glUniformMatrix4fv(g.program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    g.quads.draw(quads);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glBindVertexArray(0);
     stats_.quads = quads;
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -225,9 +202,7 @@ void SkidMarks::clear() {
 
 void SkidMarks::releaseGpu() {
     if (!gpu_) return;
-    if (gpu_->vao) glDeleteVertexArrays(1, &gpu_->vao);
-    if (gpu_->vbo) glDeleteBuffers(1, &gpu_->vbo);
-    if (gpu_->ibo) glDeleteBuffers(1, &gpu_->ibo);
+    gpu_->quads.release();
     gpu_.reset();
 }
 

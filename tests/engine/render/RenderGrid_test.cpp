@@ -107,7 +107,9 @@ TEST_F(GridFixture, AFiledThingThatMovesIsDrawnWhereItWent) {
             ++frame;
         } while (frame < k.withinFrames && drawn.count(&r) != (shouldShow ? 1u : 0u));
         EXPECT_EQ(drawn.count(&r), shouldShow ? 1u : 0u) << k.what;
-        if (shouldShow) EXPECT_LE(frame, k.withinFrames) << k.what;
+        if (shouldShow) {
+            EXPECT_LE(frame, k.withinFrames) << k.what;
+        }
         EXPECT_EQ(RenderGrid::cellOf(r), -1) << k.what << ": moving again";
         EXPECT_NEAR(RenderGrid::centerOf(r).z, k.to.z, 1e-4f) << k.what;
         engine.destroy(holder);

@@ -1,0 +1,35 @@
+#pragma once
+// The GL side of an effect drawn as one batch of quads (particles, skid marks): a vertex array whose
+// vertex buffer is refilled every frame, four vertices a quad, and an index buffer holding the two
+// triangles of every quad. The GL context must be current for every call; release() before it goes.
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace mp {
+
+class QuadStream {
+public:
+    struct Attribute {
+        int floats;         // components of the attribute, all floats
+        std::size_t offset;  // within a vertex
+    };
+
+    // `reserveQuads`: what the buffers hold at first; they grow when a frame needs more.
+    explicit QuadStream(std::size_t reserveQuads) : reserve_(reserveQuads) {}
+
+    // Sends the frame's vertices (quads * 4 of vertexSize bytes) and leaves the vertex array bound,
+    // ready for draw(). The vertex array is made on first use, with the attributes at locations 0, 1, ...
+    void upload(const void* vertices, std::size_t vertexSize, int quads, std::initializer_list<Attribute> layout);
+    void draw(int quads) const;
+    void release();
+
+private:
+    std::size_t reserve_;
+    std::size_t capacity_ = 0;  // quads the buffers hold
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+};
+
+}  // namespace mp
