@@ -263,8 +263,9 @@ struct Renderer::Impl {
         shadowStart = upload.size();
         upload.insert(upload.end(), shadows.begin(), shadows.end());
         // The same instances as the buffer holds (a still view, a paused game): nothing to send.
+        // (An empty frame has no data to compare: memcmp must not be handed its null pointers.)
         if (uploadedValid && upload.size() == uploaded.size() &&
-            std::memcmp(upload.data(), uploaded.data(), upload.size() * sizeof(Instance)) == 0) {
+            (upload.empty() || std::memcmp(upload.data(), uploaded.data(), upload.size() * sizeof(Instance)) == 0)) {
             return 0;
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
