@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderProgram.h"
 
 namespace mp {
 
@@ -48,12 +46,6 @@ void main() {
 )";
 
 }  // namespace
-
-struct ParticleSystem::Gpu {
-    ShaderProgram program;
-    QuadStream quads{kCapacity + 256};
-    bool failed = false;
-};
 
 ParticleSystem::ParticleSystem() { particles_.resize(kCapacity); }
 
@@ -169,29 +161,16 @@ void ParticleSystem::render(Engine& engine) {
     glows_.clear();
     if (quads == 0) return;
 
-    if (!gpu_) gpu_ = std::make_unique<Gpu>();
-    Gpu& g = *gpu_;
-    if (g.failed) return;
-    if (!g.program.ok() && !g.program.build(engine.log(), "particles", kVertex, kFragment)) {
-        g.failed = true;
-        return;
-    }
-    g.quads.upload(vertices_.data(), sizeof(Vertex), quads,
-                   {{3, offsetof(Vertex, position)}, {2, offsetof(Vertex, corner)}, {4, offsetof(Vertex, color)}});
+    if (!gpu_) gpu_ = std::make_unique<QuadStream>(kCapacity + 256);
+    QuadStream& g = *gpu_;
+    if (!g.ready(engine.log(), "particles", kVertex, kFragment)) return;
+    g.upload(vertices_.data(), sizeof(Vertex), quads,
+             {{3, offsetof(Vertex, position)}, {2, offsetof(Vertex, corner)}, {4, offsetof(Vertex, color)}});
 
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
     renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
-    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    g.program.use();
-    glUniformMatrix4fv(g.program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    g.quads.draw(quads);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    g.drawBlended(viewProj, quads);
     stats_.quads = quads;
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -204,7 +183,7 @@ void ParticleSystem::clear() {
 
 void ParticleSystem::releaseGpu() {
     if (!gpu_) return;
-    gpu_->quads.release();
+    gpu_->release();
     gpu_.reset();
 }
 

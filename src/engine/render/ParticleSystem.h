@@ -15,6 +15,8 @@
 
 namespace mp {
 
+class QuadStream;
+
 class Engine;
 
 struct ParticleBurst {
@@ -85,7 +87,6 @@ private:
         glm::vec2 corner;
         glm::vec4 color;  // premultiplied
     };
-    struct Gpu;
     void releaseGpu();
 
     std::vector<Particle> particles_;  // the first live_ are alive
@@ -95,7 +96,7 @@ private:
     std::vector<Vertex> vertices_;
     unsigned seed_ = 0x9e3779b9u;
     float rnd();
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<QuadStream> gpu_;  // made at the first frame with something to draw
     Stats stats_;
 };
 

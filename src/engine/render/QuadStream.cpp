@@ -3,9 +3,16 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace mp {
+
+bool QuadStream::ready(Log& log, const char* name, const char* vertexSource, const char* fragmentSource) {
+    if (failed_) return false;
+    if (!program_.ok() && !program_.build(log, name, vertexSource, fragmentSource)) failed_ = true;
+    return !failed_;
+}
 
 void QuadStream::upload(const void* vertices, std::size_t vertexSize, int quads, std::initializer_list<Attribute> layout) {
     if (!vao_) {
@@ -38,9 +45,18 @@ void QuadStream::upload(const void* vertices, std::size_t vertexSize, int quads,
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(quads) * 4 * vertexSize), vertices);
 }
 
-void QuadStream::draw(int quads) const {
+void QuadStream::drawBlended(const glm::mat4& viewProj, int quads) const {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniformMatrix4fv(program_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void QuadStream::release() {

@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderProgram.h"
 
 namespace mp {
 
@@ -50,12 +48,6 @@ void main() {
 constexpr float kLift = 0.07f;
 
 }  // namespace
-
-struct SkidMarks::Gpu {
-    ShaderProgram program;
-    QuadStream quads{kCapacity};
-    bool failed = false;
-};
 
 SkidMarks::SkidMarks() { ring_.resize(kCapacity); }
 
@@ -163,33 +155,20 @@ void SkidMarks::render(Engine& engine) {
     const int quads = buildQuads();
     if (quads == 0) return;
 
-    if (!gpu_) gpu_ = std::make_unique<Gpu>();
-    Gpu& g = *gpu_;
-    if (g.failed) return;
-    if (!g.program.ok() && !g.program.build(engine.log(), "skid marks", kVertex, kFragment)) {
-        g.failed = true;
-        return;
-    }
-    g.quads.upload(vertices_.data(), sizeof(Vertex), quads,
-                   {{3, offsetof(Vertex, position)}, {1, offsetof(Vertex, across)}, {1, offsetof(Vertex, alpha)}});
+    if (!gpu_) gpu_ = std::make_unique<QuadStream>(kCapacity);
+    QuadStream& g = *gpu_;
+    if (!g.ready(engine.log(), "skid marks", kVertex, kFragment)) return;
+    g.upload(vertices_.data(), sizeof(Vertex), quads,
+             {{3, offsetof(Vertex, position)}, {1, offsetof(Vertex, across)}, {1, offsetof(Vertex, alpha)}});
 
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
     renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);  // on the road itself, pulled towards the eye a little
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    g.program.use();
-    glUniformMatrix4fv(g.program.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    g.quads.draw(quads);
+    g.drawBlended(viewProj, quads);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     stats_.quads = quads;
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -202,7 +181,7 @@ void SkidMarks::clear() {
 
 void SkidMarks::releaseGpu() {
     if (!gpu_) return;
-    gpu_->quads.release();
+    gpu_->release();
     gpu_.reset();
 }
 

@@ -15,6 +15,8 @@
 
 namespace mp {
 
+class QuadStream;
+
 class Engine;
 
 class SkidMarks : public Service {
@@ -73,7 +75,6 @@ private:
         float across;  // -1 at one edge, 1 at the other: the soft rim
         float alpha;
     };
-    struct Gpu;
     void releaseGpu();
     float strengthOf(const Segment& s) const;
 
@@ -82,7 +83,7 @@ private:
     int count_ = 0;  // live segments, the newest just before head_
     std::map<std::pair<const void*, int>, Trail> trails_;
     std::vector<Vertex> vertices_;
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<QuadStream> gpu_;  // made at the first frame with something to draw
     Stats stats_;
 };
 
