@@ -237,6 +237,20 @@ struct Renderer::Impl {
     static GpuMesh makeSunFan() {
         return makeRings({0, 1.5f, 3, 4.5f, 6, 8, 10, 12.5f, 15, 18, 21, kSunFanDegrees}, 32, false);
     }
+    // Whether any of the fan can be on screen. The sides of the view seen from the eye are planes
+    // through it; the fan lies within kSunFanDegrees of the sun, so it is out of view when the sun
+    // is farther than that outside any of them. An unseen fan is not drawn: no vertices to shade,
+    // and no blended program for the rasteriser to build before the frame it first shows in.
+    static bool sunFanInView(const glm::mat4& viewRotProj, const glm::vec3& sunDir) {
+        const glm::mat4 m = glm::transpose(viewRotProj);
+        const glm::vec4 sides[4] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1]};
+        const float reach = std::sin(glm::radians(kSunFanDegrees + 1.0f));
+        for (const glm::vec4& p : sides) {
+            const float len = glm::length(glm::vec3(p));
+            if (len > 0.0f && (glm::dot(glm::vec3(p), sunDir) + p.w) / len < -reach) return false;
+        }
+        return true;
+    }
     // The sun's glow at the rim of its fan: the dome draws the glow up to this, the fan adds the rest.
     static float glowCap() {
         const float c = std::cos(glm::radians(kSunFanDegrees));
@@ -697,7 +711,7 @@ void Renderer::render(Engine& engine) {
         glBindVertexArray(im.skyDome.vao);
         glDrawElements(GL_TRIANGLES, im.skyDome.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
-        if (sunDir.y > -0.45f) {  // the fan reaches 25 degrees from the sun
+        if (sunDir.y > -0.45f && Impl::sunFanInView(viewRotProj, sunDir)) {  // the fan reaches 25 degrees from the sun
             glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), sunDir);
             side = glm::dot(side, side) > 1e-6f ? glm::normalize(side) : glm::vec3(1, 0, 0);
             const glm::mat3 basis(side, glm::cross(sunDir, side), sunDir);

@@ -362,5 +362,42 @@ TEST_F(RenderFixture, UnknownMeshIsLoggedAndDrawsNothing) {
     EXPECT_TRUE(engine.log().hasPart("unknown mesh 'teapot'"));
 }
 
+// The sun's glow round the sun is drawn whenever any of it can be on screen, and left out when
+// the camera looks away from it (no vertices to shade, no blended program to build for it).
+TEST_F(RenderFixture, SunsGlowIsDrawnWheneverAnyOfItCanBeSeen) {
+    auto& sun = engine.createObject("Sun");
+    sun.transform().setLocalEulerAngles({40, 20, 0});
+    sun.addComponent<Light>();
+    auto& camObject = engine.createObject("Camera");
+    camObject.transform().localPosition = {0, 2, 0};
+    Camera& cam = camObject.addComponent<Camera>();
+    const glm::vec3 toSun = -sun.transform().forward();
+    // Directions across the glow: the sun and rings round it out to the fan's 25 degrees.
+    std::vector<glm::vec3> glow{toSun};
+    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toSun)), up = glm::cross(toSun, side);
+    for (float ring : {8.0f, 16.0f, 24.5f})
+        for (int i = 0; i < 48; ++i) {
+            const float a = glm::radians(7.5f * float(i)), t = glm::radians(ring);
+            glow.push_back(std::cos(t) * toSun + std::sin(t) * (std::cos(a) * side + std::sin(a) * up));
+        }
+    int drawnViews = 0, leftOut = 0;
+    for (float pitch : {-40.0f, -10.0f, 0.0f, 20.0f})
+        for (float yaw = 0.0f; yaw < 360.0f; yaw += 15.0f) {
+            camObject.transform().setLocalEulerAngles({pitch, yaw, 0});
+            frame();
+            const int w = renderer->width(), h = renderer->height();
+            bool seen = false;
+            for (const glm::vec3& d : glow) {
+                const glm::vec3 p = cam.worldToScreenPoint(camObject.transform().position() + d * 50.0f, w, h);
+                seen = seen || (p.z > 0.0f && p.x >= 0.0f && p.x <= float(w) && p.y >= 0.0f && p.y <= float(h));
+            }
+            const bool drawn = renderer->stats().drawCalls == 2;  // the dome, then the glow
+            EXPECT_TRUE(drawn || !seen) << "pitch " << pitch << ", yaw " << yaw << ": the glow is on screen";
+            (drawn ? drawnViews : leftOut)++;
+        }
+    EXPECT_GT(drawnViews, 0);
+    EXPECT_GT(leftOut, 40) << "looking away, the glow should be left out";
+}
+
 }  // namespace
 }  // namespace mp::test
