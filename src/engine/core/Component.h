@@ -1,6 +1,8 @@
 #pragma once
 // Base of every behaviour placed on an object. The engine calls the lifecycle hooks in the frame
 // order written out in Engine::frame; see Engine.h for when each one runs.
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,29 @@ struct Collision;
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
+    // The per-frame hooks a class overrides. The engine walks, each frame, only the components whose
+    // class has the hook: most of a scene (mesh renderers, colliders, images) has none of them.
+    enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllHooks = 7 };
+    template <class T>
+    static constexpr std::uint8_t hooksOf() {
+        // &T::update names Component's own when no class from T up to Component declares one; an
+        // override that cannot be named here (not public) counts as one.
+        std::uint8_t h = 0;
+        if constexpr (!requires { { &T::update } -> std::same_as<void (Component::*)()>; }) h |= kUpdate;
+        if constexpr (!requires { { &T::lateUpdate } -> std::same_as<void (Component::*)()>; }) h |= kLateUpdate;
+        if constexpr (!requires { { &T::fixedUpdate } -> std::same_as<void (Component::*)()>; }) h |= kFixedUpdate;
+        return h;
+    }
+    // Makes a T that knows which hooks its class has (addComponent<T> and the type registry make
+    // components this way; one made otherwise is walked for every hook, which is only slower).
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        c->hooks_ = hooksOf<T>();
+        return c;
+    }
+    std::uint8_t hooks() const { return hooks_; }
+
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -74,6 +99,7 @@ private:
     bool destroyed_ = false;
     bool dead_ = false;  // removed from the engine's live list at the end of the frame
     unsigned routineEpoch_ = 0;  // bumped on deactivation; older routines stop
+    std::uint8_t hooks_ = kAllHooks;
 };
 
 }  // namespace mp

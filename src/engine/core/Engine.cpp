@@ -28,6 +28,9 @@ Engine::~Engine() {
     auto roots = roots_;
     for (auto& go : roots) markDestroyed(*go);
     live_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
     ++liveGeneration_;
     pendingStart_.clear();
     roots_.clear();
@@ -67,6 +70,9 @@ GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
 
 void Engine::registerComponent(Component& c) {
     live_.push_back(&c);
+    if (c.hooks_ & Component::kUpdate) updaters_.push_back(&c);
+    if (c.hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(&c);
+    if (c.hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&c);
     ++liveGeneration_;
     refresh(c);
 }
@@ -342,8 +348,9 @@ void Engine::doSceneLoad(const std::string& name) {
 // --- the frame ---------------------------------------------------------------------------------
 
 template <class F>
-void Engine::forEachLive(F&& f) {
-    scratch_.assign(live_.begin(), live_.end());
+void Engine::forEachLive(Component::Hook hook, F&& f) {
+    const auto& list = hook == Component::kUpdate ? updaters_ : hook == Component::kLateUpdate ? lateUpdaters_ : fixedUpdaters_;
+    scratch_.assign(list.begin(), list.end());
     // The copy may outlive components destroyed during the walk; those are flagged, never freed mid-frame.
     for (Component* c : scratch_)
         if (c->started_ && c->isActiveAndEnabled()) f(c);
@@ -359,7 +366,7 @@ void Engine::runFixedSteps() {
         ++steps;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        forEachLive([&](Component* c) { call(log_, c, "fixedUpdate", [&] { c->fixedUpdate(); }); });
+        forEachLive(Component::kFixedUpdate, [&](Component* c) { call(log_, c, "fixedUpdate", [&] { c->fixedUpdate(); }); });
         for (auto& s : services_) serviceHook(*s, "fixedStep", [&] { s->fixedStep(*this, time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
@@ -390,10 +397,10 @@ void Engine::frame(float realDelta) {
         call(log_, c, "start", [&] { c->start(); });
     }
 
-    forEachLive([&](Component* c) { call(log_, c, "update", [&] { c->update(); }); });
+    forEachLive(Component::kUpdate, [&](Component* c) { call(log_, c, "update", [&] { c->update(); }); });
     schedule_.runDue(log_, time_.time);
     runRoutines();
-    forEachLive([&](Component* c) { call(log_, c, "lateUpdate", [&] { c->lateUpdate(); }); });
+    forEachLive(Component::kLateUpdate, [&](Component* c) { call(log_, c, "lateUpdate", [&] { c->lateUpdate(); }); });
     for (auto& s : services_) serviceHook(*s, "render", [&] { s->render(*this); });
 
     endOfFrame();
@@ -421,7 +428,11 @@ void Engine::endOfFrame() {
     auto dead = [](Component* c) { return c->dead_; };
     const size_t liveBefore = live_.size();
     live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
-    if (live_.size() != liveBefore) ++liveGeneration_;
+    if (live_.size() != liveBefore) {
+        ++liveGeneration_;
+        for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_})
+            list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
     // Components destroyed on their own leave their object's list.
     std::vector<std::shared_ptr<Component>> freed;

@@ -156,8 +156,9 @@ private:
     void runRoutines();
     void endOfFrame();
     void doSceneLoad(const std::string& name);
+    // f for each started, active and enabled live component whose class has the hook.
     template <class F>
-    void forEachLive(F&& f);
+    void forEachLive(Component::Hook hook, F&& f);
     void detachFromParentList(GameObject& go);
     std::vector<std::shared_ptr<GameObject>>& siblingList(GameObject& go);
 
@@ -169,6 +170,8 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> live_;
+    // live_'s components whose class has update, lateUpdate or fixedUpdate, in live_'s order.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     // The live components of each type asked for (in live_'s order), made again after live_ changes:
     // finding by type is then a walk over that type's few components, not a cast of every one. A game
     // asks for the current camera, the colliders and the like many times a frame.

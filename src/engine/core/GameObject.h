@@ -36,7 +36,7 @@ public:
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = Component::make<T>(std::forward<Args>(args)...);
         T& ref = *c;
         attach(std::move(c), typeid(T));
         return ref;

@@ -364,7 +364,7 @@ private:
 template <class T>
 TypeInfo& TypeRegistry::component(const std::string& name) {
     TypeInfo& info = abstractType<T>(name);
-    info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    info.create = [] { return std::static_pointer_cast<Component>(Component::make<T>()); };
     return info;
 }
 

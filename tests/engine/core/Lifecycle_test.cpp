@@ -195,6 +195,36 @@ TEST_F(Lifecycle, FindByTagAndTypeSeeOnlyActiveUnlessAsked) {
     EXPECT_EQ(engine.findComponentsByTypeName("Tracer", true).size(), 2u);
 }
 
+// The frame walks only the components whose class has the hook: an override anywhere between the
+// class and Component counts, however the component was made, and a class without one is left out.
+class LateOnly : public Component {
+public:
+    void lateUpdate() override { trace("late"); }
+};
+class KeepsBaseLate : public LateOnly {};
+class HiddenFixed : public Component {
+    void fixedUpdate() override { trace("hidden.fixed"); }
+};
+
+TEST_F(Lifecycle, FrameWalksOnlyTheHooksAClassHas) {
+    static_assert(Component::hooksOf<Component>() == 0);
+    static_assert(Component::hooksOf<LateOnly>() == Component::kLateUpdate);
+    static_assert(Component::hooksOf<KeepsBaseLate>() == Component::kLateUpdate);
+    static_assert(Component::hooksOf<Tracer>() == Component::kAllHooks);
+    static_assert(Component::hooksOf<HiddenFixed>() & Component::kFixedUpdate);  // not public: counted
+
+    auto& go = engine.createObject("X");
+    go.addComponent<KeepsBaseLate>();
+    go.addComponent<HiddenFixed>();
+    const TypeInfo* tracer = test::typesOf<lifecycleTypes>().find("Tracer");  // made as a scene makes it
+    go.addComponent(tracer->create(), *tracer);
+    frames(3);  // 3 frames of 1/60 s hold 2 fixed steps of 0.02 s
+    EXPECT_EQ(std::count(log.begin(), log.end(), "late"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hidden.fixed"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "t.update"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "t.fixedUpdate"), 2);
+}
+
 TEST_F(Lifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Component {
         void update() override { throw std::runtime_error("boom"); }
