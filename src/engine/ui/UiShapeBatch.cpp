@@ -118,8 +118,44 @@ bool UiShapeBatch::init() {
                           reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    // The warm-up's draw: one triangle of three equal points off the screen, laid out as above.
+    const Vertex nowhere{-16.0f, -16.0f, 0.0f, 0.0f, 0u};
+    const Vertex none[3] = {nowhere, nowhere, nowhere};
+    glGenVertexArrays(1, &warmVao_);
+    glGenBuffers(1, &warmVbo_);
+    glBindVertexArray(warmVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, warmVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glBindVertexArray(GLuint(vao));
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    // A white texel read the way the font atlas is (one byte, white with that alpha, filtered and
+    // clamped alike), so flat shapes drawn over it use the very program the glyphs do.
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    const unsigned char full = 255;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    GLint unpack = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    warmed_ = 0;
+    drewOnce_ = false;
     return true;
 }
 
@@ -128,7 +164,13 @@ void UiShapeBatch::release() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (flatProgram_) glDeleteProgram(flatProgram_);
     if (texturedProgram_) glDeleteProgram(texturedProgram_);
+    if (warmVbo_) glDeleteBuffers(1, &warmVbo_);
+    if (warmVao_) glDeleteVertexArrays(1, &warmVao_);
+    if (white_) glDeleteTextures(1, &white_);
     vbo_ = vao_ = flatProgram_ = texturedProgram_ = 0;
+    warmVbo_ = warmVao_ = white_ = 0;
+    warmed_ = 0;
+    drewOnce_ = false;
     uploaded_.clear();
     capacity_ = 0;
 }
@@ -148,7 +190,36 @@ bool UiShapeBatch::upload() {
     return true;
 }
 
-void UiShapeBatch::draw(glm::ivec2 screen) const {
+namespace {
+// How each paint writes its pixels: 0 replaces them, 1 blends straight alpha over them, 2 darkens them.
+int blendingOf(UiShapeBatch::Paint paint) {
+    return paint == UiShapeBatch::Paint::Opaque ? 0 : paint == UiShapeBatch::Paint::Darken ? 2 : 1;
+}
+void setBlending(int blending) {
+    if (blending == 0) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
+    if (blending == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else if (blending == 2) glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+}  // namespace
+
+void UiShapeBatch::warmNextPaint() {
+    // The flat program with one paint it has not drawn with yet, over a triangle that covers no pixel:
+    // the rasteriser builds that paint's program now, in a frame that already has its picture.
+    for (const Paint paint : {Paint::Blended, Paint::Darken, Paint::Opaque}) {
+        const unsigned bit = 1u << unsigned(paint);
+        if (warmed_ & bit) continue;
+        glUseProgram(flatProgram_);
+        setBlending(blendingOf(paint));
+        glBindVertexArray(warmVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(vao_);
+        warmed_ |= bit;
+        return;
+    }
+}
+
+void UiShapeBatch::draw(glm::ivec2 screen) {
     if (!ok() || runs_.empty()) return;
     // What the world's renderer left set, put back afterwards.
     GLint program, texture, activeTexture, vao, viewport[4], srcRgb, dstRgb, srcAlpha, dstAlpha, eqRgb, eqAlpha;
@@ -180,29 +251,32 @@ void UiShapeBatch::draw(glm::ivec2 screen) const {
     glUniform1i(sampler_, 0);
     glUseProgram(flatProgram_);
     glUniform2f(flatScale_, sx, sy);
+    // Until the flat paints are built, one program and one blending for everything: a flat colour
+    // times white, blended, writes what its own paint would.
+    const bool oneWay = !warm();
     bool flat = true;
     int blending = -1;  // unknown, off, straight alpha, darken
     unsigned bound = ~0u;
     for (const Run& run : runs_) {
-        const bool wantFlat = run.paint != Paint::Textured;
+        const bool wantFlat = run.paint != Paint::Textured && !oneWay;
         if (wantFlat != flat) {
             glUseProgram(wantFlat ? flatProgram_ : texturedProgram_);
             flat = wantFlat;
         }
-        const int wantBlend = run.paint == Paint::Opaque ? 0 : run.paint == Paint::Darken ? 2 : 1;
+        const int wantBlend = oneWay ? 1 : blendingOf(run.paint);
         if (wantBlend != blending) {
-            if (wantBlend == 0) glDisable(GL_BLEND);
-            else glEnable(GL_BLEND);
-            if (wantBlend == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else if (wantBlend == 2) glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            setBlending(wantBlend);
             blending = wantBlend;
         }
-        if (!wantFlat && run.texture != bound) {
-            glBindTexture(GL_TEXTURE_2D, run.texture);
-            bound = run.texture;
+        const unsigned wantTexture = run.paint == Paint::Textured ? run.texture : white_;
+        if (!wantFlat && wantTexture != bound) {
+            glBindTexture(GL_TEXTURE_2D, wantTexture);
+            bound = wantTexture;
         }
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
     }
+    if (oneWay && drewOnce_) warmNextPaint();
+    drewOnce_ = true;
 
     glUseProgram(GLuint(program));
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));

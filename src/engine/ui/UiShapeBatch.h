@@ -13,6 +13,12 @@
 //   - shapes are cut into few, large triangles, with no anti-aliased fringe.
 // The geometry part needs no GL (a batch can be filled and read in a test); init(), upload() and
 // draw() need the context. upload() sends the vertices only when they differ from the last ones.
+//
+// Each way of writing pixels is a program the rasteriser builds the first time it is used (20 to
+// 45 ms each on llvmpipe), so a fresh context's first frame would wait for four of them. Until the
+// three flat paints are built, every run is drawn the textured, blended way (flat shapes over a
+// white texel: the same pixels), and each frame after the first builds one more of them with a
+// draw that covers no pixel. The first frame pays for one program, the next three for one each.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -53,7 +59,9 @@ public:
     bool upload();
     // Draws every run over the bound framebuffer, covering `screen` pixels, and puts back the GL
     // state it changed.
-    void draw(glm::ivec2 screen) const;
+    void draw(glm::ivec2 screen);
+    // Whether the flat paints are all built, so runs are drawn each their own way.
+    bool warm() const { return warmed_ == kAllFlat; }
 
     // Geometry. Shapes in screen pixels, origin top-left; colours sRGB with straight alpha.
     void clear();
@@ -95,6 +103,7 @@ public:
 private:
     void emit(const Vertex* v, int n, Paint paint, unsigned texture);
     void add(Paint paint, unsigned texture, std::uint32_t count);
+    void warmNextPaint();
 
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
@@ -103,6 +112,11 @@ private:
 
     // GL objects and what was last sent.
     unsigned flatProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;
+    // The warm-up's white texel and its draw that covers no pixel; which flat paints are built.
+    unsigned white_ = 0, warmVao_ = 0, warmVbo_ = 0;
+    static constexpr unsigned kAllFlat = 7;  // a bit for each of Opaque, Blended, Darken
+    unsigned warmed_ = 0;
+    bool drewOnce_ = false;
     int flatScale_ = -1, texturedScale_ = -1, sampler_ = -1;
     std::vector<Vertex> uploaded_;
     size_t capacity_ = 0;

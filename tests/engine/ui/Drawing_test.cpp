@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/ui/UiShapeBatch.h"
 
 using namespace mp;
 using mp::test::UiFixture;
@@ -330,6 +331,51 @@ TEST(UiDrawing, ADimLeavesOutWhatAPanelPaintsOverIt) {
             << c.where << ": " << p.r << "," << p.g << "," << p.b;
     }
     f.ui.shutdownDrawing();
+}
+
+// A fresh context's first frame draws every run one way (textured and blended) and builds the
+// flat paints one a frame after it; the picture is the same pixel for pixel all along.
+TEST(UiDrawing, FirstFramesDrawOneWayWhileThePaintsAreBuiltAndLookTheSame) {
+    constexpr int W = 320, H = 180;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    UiShapeBatch batch;
+    ASSERT_TRUE(batch.init());
+    // A glyph-like texture the way the font atlas is made: coverage in one byte, read as white.
+    GLuint glyphs = 0;
+    glGenTextures(1, &glyphs);
+    glBindTexture(GL_TEXTURE_2D, glyphs);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    const unsigned char coverage[16] = {0, 60, 120, 255, 255, 200, 30, 0, 90, 255, 10, 140, 0, 0, 255, 77};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 4, 4, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    batch.rect({0, 0}, {W, H}, {0.2f, 0.5f, 0.7f, 1.0f});                   // opaque
+    batch.roundedRect({20, 20}, {200, 120}, 18, {0.9f, 0.3f, 0.1f, 0.6f});  // blended
+    batch.texturedQuad({40, 40}, {170, 150}, {0, 0}, {1, 1}, {1.0f, 0.9f, 0.2f, 1.0f}, glyphs);
+    batch.rect({100, 60}, {300, 170}, {0, 0, 0, 0.45f});                    // a dim
+    batch.circle({250, 50}, 30, {0.1f, 0.8f, 0.3f, 1.0f});                  // opaque again
+    batch.upload();
+    auto frame = [&] {
+        glViewport(0, 0, W, H);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch.draw({W, H});
+        std::vector<unsigned char> px(size_t(W) * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;  // the window's alpha is never shown
+        return px;
+    };
+    std::vector<std::vector<unsigned char>> shots;
+    for (int i = 0; i < 5; ++i) {
+        shots.push_back(frame());
+        EXPECT_EQ(batch.warm(), i >= 3) << "after frame " << i + 1;
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(shots[i] == shots[4]) << "frame " << i + 1 << " differs from frame 5";
+    glDeleteTextures(1, &glyphs);
+    batch.release();
 }
 
 }  // namespace
