@@ -209,6 +209,7 @@ void BM_UiDraw(benchmark::State& state, Screen screen) {
     const UISystem::DrawStats stats = game.engine().service<UISystem>()->drawStats();
     state.counters["graphics"] = stats.graphics;
     state.counters["rebuilt"] = stats.rebuilt;  // in the last frame
+    state.counters["moved"] = stats.moved;
     state.counters["triangles"] = stats.triangles;
     state.counters["draw_calls"] = stats.drawCalls;
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));

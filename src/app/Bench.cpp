@@ -376,23 +376,29 @@ int Bench::runLevel(const Options& given) {
         split.reset();
         const double cpuStart = cpuMs();
         std::vector<double> uiFrames;  // the UI's share of each frame
+        std::vector<double> uiCpu;     // of which the game's thread: layout, geometry, the draw calls
+        UISystem* uiSystem = engine.service<UISystem>();
         for (int i = 0; i < frames; ++i) {
             const double uiBefore = split.ui;
             split.begin();
             step();
             split.end();
             uiFrames.push_back(split.ui - uiBefore);
+            if (uiSystem) uiCpu.push_back(uiSystem->drawStats().cpuMs);
         }
         split.print(what, (cpuMs() - cpuStart) / frames);
         // The UI on its own: layout, its triangles and draw calls, and the pixels they fill, between
         // glFinish calls. The median holds up better than the mean on a shared machine.
-        if (auto* ui = engine.service<UISystem>(); ui && !uiFrames.empty()) {
+        if (auto* ui = uiSystem; ui && !uiFrames.empty()) {
             std::sort(uiFrames.begin(), uiFrames.end());
+            std::sort(uiCpu.begin(), uiCpu.end());
             const UISystem::DrawStats s = ui->drawStats();
-            std::printf("bench: %s: UI %.2f ms a frame (median %.2f, fastest %.2f): %d graphics (%d made again in "
-                        "the last frame), %d triangles in %d draw calls\n",
+            // The rest of the UI's time is the rasteriser filling its pixels.
+            std::printf("bench: %s: UI %.2f ms a frame (median %.2f, fastest %.2f; the game's thread %.2f, the "
+                        "pixels the rest): %d graphics (%d made again and %d moved in the last frame), %d triangles in "
+                        "%d draw calls\n",
                         what, split.ui / std::max(split.frames, 1), uiFrames[uiFrames.size() / 2], uiFrames.front(),
-                        s.graphics, s.rebuilt, s.triangles, s.drawCalls);
+                        uiCpu[uiCpu.size() / 2], s.graphics, s.rebuilt, s.moved, s.triangles, s.drawCalls);
         }
     };
     const std::string level = "level " + std::to_string(options.level);

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -24,17 +25,21 @@ Selectable* selectableFor(Graphic& g) {
 }  // namespace
 
 void UISystem::visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out) {
+    // One pass over the object's components, with no list made: the HUD is walked twice a frame.
     UiRect r = parentRect;
-    if (auto* rt = go.getComponent<RectTransform>()) {
-        if (!isRoot) r = rt->place(parentRect, scale);
-        rt->screenRect_ = r;
-    }
-    for (Graphic* g : go.getComponents<Graphic>()) {
-        if (!g->enabled()) continue;
-        g->rect_ = r;
-        g->scale_ = scale;
-        out.push_back(g);
-    }
+    const auto& components = go.components();
+    for (const auto& c : components)
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get()); rt && !rt->destroyed()) {
+            if (!isRoot) r = rt->place(parentRect, scale);
+            rt->screenRect_ = r;
+            break;
+        }
+    for (const auto& c : components)
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->destroyed() && g->enabled()) {
+            g->rect_ = r;
+            g->scale_ = scale;
+            out.push_back(g);
+        }
     for (auto& child : go.transform().children())
         if (child->activeSelf() && !child->destroyed()) visit(*child, r, scale, false, out);
 }
@@ -125,8 +130,10 @@ void UISystem::handlePointer(Engine& engine) {
 
 void UISystem::render(Engine& engine) {
     if (!drawer_) return;
+    const auto start = std::chrono::steady_clock::now();
     layout(engine);  // updates may have shown or hidden panels since the frame began
     drawer_->draw(order_, screen_);
+    drawCpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void UISystem::sceneWillUnload(Engine&) { pressedTarget_.reset(); }
@@ -153,8 +160,10 @@ UISystem::DrawStats UISystem::drawStats() const {
     if (!drawer_) return s;
     s.graphics = drawer_->drawn();
     s.rebuilt = drawer_->rebuilt();
+    s.moved = drawer_->moved();
     s.triangles = static_cast<int>(drawer_->frame().vertices().size() / 3);
     s.drawCalls = static_cast<int>(drawer_->frame().runs().size());
+    s.cpuMs = drawCpuMs_;
     return s;
 }
 

@@ -63,9 +63,12 @@ public:
     void shutdownDrawing();
     bool drawing() const { return drawer_ != nullptr; }
     // What the last drawn frame took: graphics drawn, graphics whose triangles had to be made
-    // again, triangles, and draw calls. All zero before the first drawn frame.
+    // again, graphics that only moved (their triangles shifted), triangles, draw calls, and the time this thread spent on it (layout, geometry and
+    // handing the draws to the GL; the pixels are filled later, on the driver's threads). All zero
+    // before the first drawn frame.
     struct DrawStats {
-        int graphics = 0, rebuilt = 0, triangles = 0, drawCalls = 0;
+        int graphics = 0, rebuilt = 0, moved = 0, triangles = 0, drawCalls = 0;
+        double cpuMs = 0.0;
     };
     DrawStats drawStats() const;
 
@@ -88,6 +91,7 @@ private:
     std::weak_ptr<Component> pressedTarget_;
     bool pointerOverUI_ = false;
     std::unique_ptr<UiDrawer> drawer_;
+    double drawCpuMs_ = 0.0;
 };
 
 // Taps, through Input, the centre of a visible, interactable button whose onClick is bound to

@@ -134,6 +134,14 @@ bool UiDrawer::Key::operator==(const Key& o) const {
     return tie(*this) == tie(o);
 }
 
+bool UiDrawer::Key::movedFrom(const Key& o) const {
+    if (isText || o.isText || cut.w > 0.0f || o.cut.w > 0.0f || rect.w != o.rect.w || rect.h != o.rect.h) return false;
+    Key k = o;
+    k.rect.x = rect.x;
+    k.rect.y = rect.y;
+    return k == *this;
+}
+
 UiDrawer::UiDrawer(Log& log, std::string assetsDir) : log_(log), assetsDir_(std::move(assetsDir)) {}
 
 UiDrawer::~UiDrawer() {
@@ -233,7 +241,7 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
 void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     if (!drawing_) return;
     ++frameNumber_;
-    rebuilt_ = 0;
+    rebuilt_ = moved_ = 0;
     drawn_.clear();
     // The largest box painted opaque by a graphic after each one: a dim under it need not darken
     // what will be painted over anyway (a panel over a dimmed screen).
@@ -282,7 +290,14 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
             continue;
         }
         Cached& c = cache_[g];
-        if (c.frame == 0 || !(c.key == key)) {
+        if (c.frame != 0 && !(c.key == key) && key.movedFrom(c.key)) {
+            // A map's dot or a sliding panel: the same triangles, somewhere else.
+            const glm::vec2 d(key.rect.x - c.key.rect.x, key.rect.y - c.key.rect.y);
+            c.key.rect = key.rect;
+            c.piece.translate(d);
+            c.bounds += glm::vec4(d, d);
+            ++moved_;
+        } else if (c.frame == 0 || !(c.key == key)) {
             c.key = key;
             c.piece.clear();
             c.piece.ownRuns(key.rect.w * key.rect.h >= UiShapeBatch::kOwnRunArea);
@@ -296,7 +311,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     // Graphics not drawn this frame (hidden, gone) give their place back.
     for (auto it = cache_.begin(); it != cache_.end();)
         it = it->second.frame == frameNumber_ ? std::next(it) : cache_.erase(it);
-    if (rebuilt_ > 0 || drawn_ != lastDrawn_) assemble();
+    if (rebuilt_ > 0 || moved_ > 0 || drawn_ != lastDrawn_) assemble();
     lastDrawn_.swap(drawn_);
     drawn_.clear();
     frame_.upload();

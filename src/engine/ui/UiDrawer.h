@@ -40,10 +40,12 @@ public:
     bool init(const std::string& fontDir);
     void draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen);
 
-    // The last frame: its batch, the graphics drawn in it, and how many of them had to be made again.
+    // The last frame: its batch, the graphics drawn in it, how many of them had to be made again,
+    // and how many only moved (their kept triangles shifted, not made again).
     const UiShapeBatch& frame() const { return frame_; }
     int drawn() const { return static_cast<int>(cache_.size()); }
     int rebuilt() const { return rebuilt_; }
+    int moved() const { return moved_; }
 
 private:
     struct Sprite {
@@ -61,6 +63,9 @@ private:
         bool preserveAspect = false, wrap = false, bold = false;
         UiRect cut;  // a dim's hole, where a later graphic paints opaque
         bool operator==(const Key& o) const;
+        // Equal but for where the rectangle is: a shape (never text, whose glyphs snap to whole
+        // pixels from where the line starts) of the same size, colour and everything else.
+        bool movedFrom(const Key& o) const;
     };
     struct Cached {
         Key key;
@@ -100,7 +105,7 @@ private:
     std::vector<glm::vec4> colors_;   // this frame's, tint included
     std::vector<UiRect> laterCover_;  // for each graphic, the largest opaque box drawn after it
     std::uint64_t frameNumber_ = 0;
-    int rebuilt_ = 0;
+    int rebuilt_ = 0, moved_ = 0;
 };
 
 }  // namespace mp

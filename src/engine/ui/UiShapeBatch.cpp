@@ -469,6 +469,13 @@ void UiShapeBatch::append(const UiShapeBatch& other, const Run& run) {
     add(run.paint, run.texture, run.count);
 }
 
+void UiShapeBatch::translate(glm::vec2 d) {
+    for (Vertex& v : vertices_) {
+        v.x += d.x;
+        v.y += d.y;
+    }
+}
+
 glm::vec4 UiShapeBatch::bounds() const {
     if (vertices_.empty()) return glm::vec4(0.0f);
     glm::vec4 b(vertices_[0].x, vertices_[0].y, vertices_[0].x, vertices_[0].y);

@@ -90,6 +90,9 @@ public:
     void append(const UiShapeBatch& other);
     void append(const UiShapeBatch& other, const Run& run);
 
+    // Moves every triangle by d pixels (a shape whose rectangle moved and nothing else).
+    void translate(glm::vec2 d);
+
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Run>& runs() const { return runs_; }
     bool empty() const { return vertices_.empty(); }

@@ -246,6 +246,22 @@ TEST(UiDrawing, KeptTrianglesFollowEveryChange) {
         frame();
         EXPECT_TRUE(s.shows()) << s.change;
     }
+    // A box that only moves keeps its triangles, shifted; the label written again to the same
+    // text is not made again either, and one given another text is.
+    label.text = "MM";
+    frame();
+    const glm::ivec2 was = glm::ivec2(box.screenRect().centre());
+    boxGo.getComponent<RectTransform>()->anchoredPosition = {420, 140, 0};
+    label.text = std::string("M") + "M";
+    frame();
+    EXPECT_EQ(f.ui.drawStats().rebuilt, 0);
+    EXPECT_EQ(f.ui.drawStats().moved, 1);
+    const glm::ivec2 now = glm::ivec2(box.screenRect().centre());
+    EXPECT_TRUE(near(pixel(now.x, now.y, H), {0, 0, 255})) << "the moved box shows at its new place";
+    EXPECT_TRUE(near(pixel(was.x, was.y, H), {0, 0, 0})) << "and not at its old one";
+    label.text = "WM";
+    frame();
+    EXPECT_EQ(f.ui.drawStats().rebuilt, 1);
     f.ui.shutdownDrawing();
 }
 
