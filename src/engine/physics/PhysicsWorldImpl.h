@@ -131,7 +131,17 @@ struct PhysicsWorldImpl {
 
     PhysicsWorld& owner;
     Engine* engine = nullptr;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, 4.4 MB written
+    // through at start-up; the busiest scene (the 1,000-object bench city) holds fewer than 100
+    // manifolds at once. Past the pools Bullet allocates each one on its own, so a bigger scene
+    // still works.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

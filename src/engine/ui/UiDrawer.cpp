@@ -199,7 +199,10 @@ bool UiDrawer::init(const std::string& fontDir) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-    io.Fonts->ClearTexData();  // the glyphs' places stay; the pixels live in the texture now
+    // The glyphs' places stay; the pixels live in the texture now, and the font files (1.4 MB) are
+    // needed only to build the atlas, which is never built again in this context.
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     drawing_ = true;
     return true;
 }
