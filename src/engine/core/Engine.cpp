@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <typeinfo>
 
@@ -35,6 +36,7 @@ Engine::~Engine() {
     pendingStart_.clear();
     roots_.clear();
     destroyedObjects_.clear();
+    ++servicesAdded_;  // a service asking for another while they go finds only those still there
     services_.clear();
 }
 
@@ -48,8 +50,14 @@ void Engine::serviceHook(Service& s, const char* hook, F&& f) {
     if (!error.empty()) log_.error(std::string("service ") + typeid(s).name() + "." + hook + " failed: " + error);
 }
 
+size_t Engine::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Engine::addServiceImpl(std::unique_ptr<Service> s, const std::type_info&) {
     services_.push_back(std::move(s));
+    ++servicesAdded_;
     std::stable_sort(services_.begin(), services_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
@@ -59,6 +67,7 @@ void Engine::addServiceImpl(std::unique_ptr<Service> s, const std::type_info&) {
 GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
     auto go = std::make_shared<GameObject>(*this, name);
     GameObject& ref = *go;
+    activityChanged();  // a new object is found by tag from now on
     if (parent && !parent->destroyed()) {
         ref.transform_.parent_ = &parent->transform();
         parent->transform().children_.push_back(std::move(go));
@@ -195,25 +204,27 @@ bool walkActive(const std::vector<std::shared_ptr<GameObject>>& list, F& f) {
 }
 }  // namespace
 
-GameObject* Engine::findWithTag(const std::string& tag) const {
-    GameObject* found = nullptr;
+const std::vector<GameObject*>& Engine::withTag(const std::string& tag) const {
+    // Searched by a few components every frame, and the tree, tags and activity change rarely: the
+    // walk is kept until the activity epoch moves on.
+    TagFound& entry = byTag_[tag];
+    if (entry.epoch == activityEpoch_) return entry.objects;
+    entry.objects.clear();
     auto f = [&](GameObject& go) {
-        if (go.tag == tag) found = &go;
-        return found != nullptr;
-    };
-    walkActive(roots_, f);
-    return found;
-}
-
-std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
-    std::vector<GameObject*> out;
-    auto f = [&](GameObject& go) {
-        if (go.tag == tag) out.push_back(&go);
+        if (go.tag == tag) entry.objects.push_back(&go);
         return false;
     };
     walkActive(roots_, f);
-    return out;
+    entry.epoch = activityEpoch_;
+    return entry.objects;
 }
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    const auto& found = withTag(tag);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const { return withTag(tag); }
 
 GameObject* Engine::findByPath(const std::string& path) const {
     std::string p = path;

@@ -62,12 +62,22 @@ public:
     S& emplaceService(Args&&... args) {
         return addService(std::make_unique<S>(std::forward<Args>(args)...));
     }
-    // The service registered as S (or derived from S), or null.
+    // The service registered as S (or derived from S), or null. Asked for many times a frame, so the
+    // answer for each S is kept until a service is added.
     template <class S>
     S* service() const {
+        static const size_t slot = nextServiceSlot();
+        if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1);
+        Service*& found = serviceCache_[slot].found;
+        if (serviceCache_[slot].generation == servicesAdded_) return static_cast<S*>(found);
+        found = nullptr;
         for (auto& s : services_)
-            if (auto* p = dynamic_cast<S*>(s.get())) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<S*>(s.get())) {
+                found = p;
+                break;
+            }
+        serviceCache_[slot].generation = servicesAdded_;
+        return static_cast<S*>(found);
     }
 
     // --- objects --------------------------------------------------------------------------
@@ -105,8 +115,8 @@ public:
     std::vector<Component*> findComponentsByTypeName(const std::string& typeName, bool includeInactive) const;
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
     size_t liveComponentCount() const { return live_.size(); }
-    // Counts changes to any object's activity, parent or life; GameObject keeps its activeInHierarchy
-    // until it moves on.
+    // Counts changes to any object's activity, parent, tag or life, and new objects; GameObject keeps
+    // its activeInHierarchy, and the engine what it found by tag, until it moves on.
     unsigned long activityEpoch() const { return activityEpoch_; }
     void activityChanged() { ++activityEpoch_; }
 
@@ -162,6 +172,21 @@ private:
     void detachFromParentList(GameObject& go);
     std::vector<std::shared_ptr<GameObject>>& siblingList(GameObject& go);
 
+    // A number of its own for each service type asked for, shared by every engine of the process.
+    static size_t nextServiceSlot();
+    struct ServiceSlot {
+        unsigned long generation = 0;  // servicesAdded_ when found was looked for
+        Service* found = nullptr;
+    };
+    mutable std::vector<ServiceSlot> serviceCache_;
+    unsigned long servicesAdded_ = 1;
+    // What findGameObjectsWithTag found for each tag, and in which activity epoch.
+    struct TagFound {
+        unsigned long epoch = 0;
+        std::vector<GameObject*> objects;
+    };
+    mutable std::unordered_map<std::string, TagFound> byTag_;
+    const std::vector<GameObject*>& withTag(const std::string& tag) const;
     const ComponentTypes& types_;
     Log log_;
     Time time_;

@@ -1,8 +1,19 @@
 #include "engine/core/GameObject.h"
 
+#include <ostream>
+
 #include "engine/core/Engine.h"
 
 namespace mp {
+
+Tag& Tag::operator=(std::string text) {
+    if (text == value_) return *this;
+    value_ = std::move(text);
+    owner_.engine().activityChanged();
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& tag) { return out << tag.str(); }
 
 GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
 

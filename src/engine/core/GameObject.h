@@ -1,6 +1,7 @@
 #pragma once
 // An object of the scene: a name, a tag, an active flag, a transform and components.
 // It is active in the scene only when it and all its ancestors are active.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -12,6 +13,30 @@
 namespace mp {
 
 class Engine;
+class GameObject;
+
+// An object's tag. It reads as its text; writing it tells the engine, which keeps what it found by
+// tag until a tag, an activity, a parent or a life changes anywhere.
+class Tag {
+public:
+    explicit Tag(GameObject& owner) : owner_(owner) {}
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(std::string text);
+    Tag& operator=(const char* text) { return *this = std::string(text); }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool empty() const { return value_.empty(); }
+    friend bool operator==(const Tag& a, const Tag& b) { return a.value_ == b.value_; }
+    friend bool operator==(const Tag& a, const std::string& b) { return a.value_ == b; }
+    friend bool operator==(const Tag& a, const char* b) { return a.value_ == b; }
+
+private:
+    GameObject& owner_;
+    std::string value_ = "Untagged";
+};
+std::ostream& operator<<(std::ostream& out, const Tag& tag);
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -21,7 +46,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
 
     Engine& engine() const { return engine_; }
     Transform& transform() { return transform_; }

@@ -30,6 +30,7 @@ bool under(const Camera* cam, const GameObject* root) {
 }  // namespace
 
 void HudVisibility::hide(GameObject& part, bool hidden) {
+    if (!hidden && hiddenAt_.empty()) return;  // nothing of this component's to show again
     std::vector<Graphic*> graphics;
     std::vector<Selectable*> selectables;
     part.getComponentsInChildren<Graphic>(graphics, true);

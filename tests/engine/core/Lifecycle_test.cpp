@@ -195,6 +195,34 @@ TEST_F(Lifecycle, FindByTagAndTypeSeeOnlyActiveUnlessAsked) {
     EXPECT_EQ(engine.findComponentsByTypeName("Tracer", true).size(), 2u);
 }
 
+// What was found by tag is kept between searches: every change that alters the answer must show.
+TEST_F(Lifecycle, FindByTagSeesEveryChange) {
+    auto& root = engine.createObject("Root");
+    auto& a = engine.createObject("A", &root);
+    a.tag = "Enemy";
+    auto names = [&] {
+        std::string out;
+        for (GameObject* go : engine.findGameObjectsWithTag("Enemy")) out += go->name;
+        return out;
+    };
+    EXPECT_EQ(names(), "A");
+    auto& b = engine.createObject("B");
+    b.tag = "Enemy";
+    EXPECT_EQ(names(), "AB");  // a new object, tagged after it was made
+    a.tag = "Player";
+    EXPECT_EQ(names(), "B");
+    EXPECT_EQ(engine.findWithTag("Player"), &a);
+    a.tag = "Enemy";
+    root.setActive(false);
+    EXPECT_EQ(names(), "B");  // an ancestor's activity
+    root.setActive(true);
+    b.transform().setParent(&a.transform());
+    EXPECT_EQ(names(), "AB");
+    engine.destroy(a);
+    EXPECT_EQ(names(), "");  // gone with its parent, at once
+    EXPECT_EQ(engine.findWithTag("Enemy"), nullptr);
+}
+
 // The frame walks only the components whose class has the hook: an override anywhere between the
 // class and Component counts, however the component was made, and a class without one is left out.
 class LateOnly : public Component {
