@@ -16,6 +16,7 @@
 #include "game/menus/SelectVehicle.h"
 #include "game/menus/VehicleSelection.h"
 #include "game/menus/VolumeSettings.h"
+#include "game/menus/WorldReveal.h"
 
 namespace mp {
 
@@ -35,6 +36,7 @@ void registerMenusTypes(TypeRegistry& types) {
     types.component<SelectVehicle>("SelectVehicle");
     types.component<VehicleSelection>("VehicleSelection");
     types.component<VolumeSettings>("VolumeSettings");
+    types.component<WorldReveal>("WorldReveal");
 }
 
 }  // namespace mp

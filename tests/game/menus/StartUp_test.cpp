@@ -4,6 +4,9 @@
 #include "game/menus/MenuFixture.h"
 #include "game/menus/MyTest.h"
 #include "game/menus/PrivacyPolicy.h"
+#include "game/menus/WorldReveal.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 
 using namespace mp;
 using namespace mp::test;
@@ -115,4 +118,60 @@ TEST_F(StartUp, ThePolicyButtonOpensTheLinkAndTheToggleFlipsTheFlag) {
     privacy().togglePrivacyPanel(true);
     EXPECT_FALSE(GameConstants::policyPanelOn);
     EXPECT_TRUE(panelShown());
+}
+
+// The world behind the loading screen is left out of the first frame (no camera: nothing of it to
+// build programs for) and drawn from the second under the cover, still opaque; then the cover eases
+// to its own colour in steps of at most a thirtieth of a second, however long a frame took.
+TEST_F(StartUp, TheWorldComesInBehindTheLoadingScreenOnceTheFirstFrameIsShown) {
+    const glm::vec4 own{0.04f, 0.07f, 0.16f, 0.86f}, hidden{0.1f, 0.14f, 0.22f, 1.0f};
+    scenes->scenes["Reveal"] = [&](Engine& e) {
+        GameObject& root = e.createObject("Reveal");
+        e.createObject("Camera", &root).addComponent<Camera>();
+        e.createObject("Cover", &root).addComponent<Image>().color = own;
+        auto& reveal = e.createObject("World", &root).addComponent<WorldReveal>();
+        reveal.camera = e.findByPath("/Reveal/Camera");
+        reveal.cover = e.findByPath("/Reveal/Cover");
+        reveal.hiddenColor = hidden;
+        reveal.fadeSeconds = 0.4f;
+    };
+    ASSERT_TRUE(engine.loadSceneNow("Reveal"));
+    Camera& camera = *engine.findByPath("/Reveal/Camera")->getComponent<Camera>();
+    Image& cover = *engine.findByPath("/Reveal/Cover")->getComponent<Image>();
+    auto coverIs = [&](glm::vec4 c) { return glm::all(glm::lessThan(glm::abs(cover.color - c), glm::vec4(1e-6f))); };
+    EXPECT_FALSE(camera.enabled());
+    EXPECT_TRUE(coverIs(hidden));
+    frames(1);  // the first frame: the 2D layer alone
+    EXPECT_FALSE(camera.enabled());
+    EXPECT_TRUE(coverIs(hidden));
+    frames(1);  // the world is drawn, still behind the opaque cover
+    EXPECT_TRUE(camera.enabled());
+    EXPECT_TRUE(coverIs(hidden));
+    engine.frame(0.5f);  // a long frame (the world's programs built) moves the fade on by 1/30 s only
+    EXPECT_LT(cover.color.a, 1.0f);
+    EXPECT_GT(cover.color.a, 0.99f);
+    float last = cover.color.a;
+    for (int i = 0; i < 11; ++i) {
+        frames(1);
+        EXPECT_LT(cover.color.a, last) << "frame " << i;
+        EXPECT_GT(cover.color.a, own.a);
+        last = cover.color.a;
+    }
+    frames(20);
+    EXPECT_TRUE(coverIs(own));
+    EXPECT_TRUE(camera.enabled());
+}
+
+TEST_F(StartUp, AWorldRevealWithoutItsCameraOrCoverShowsTheWorldAtOnceAndSaysWhy) {
+    scenes->scenes["Reveal"] = [](Engine& e) {
+        GameObject& root = e.createObject("Reveal");
+        e.createObject("Camera", &root).addComponent<Camera>();
+        auto& reveal = e.createObject("World", &root).addComponent<WorldReveal>();
+        reveal.camera = e.findByPath("/Reveal/Camera");
+        reveal.cover = e.findByPath("/Reveal/Camera");  // no Image there
+    };
+    ASSERT_TRUE(engine.loadSceneNow("Reveal"));
+    frames(2);
+    EXPECT_TRUE(engine.findByPath("/Reveal/Camera")->getComponent<Camera>()->enabled());
+    EXPECT_TRUE(engine.log().hasPart("WorldReveal: camera needs a Camera and cover an Image"));
 }
