@@ -22,6 +22,7 @@ std::string ScenarioScreenshot::take(GameSession& session, const std::string& pa
     if (!renderer->frameReady()) {
         // Nothing drawn since the last frame was shown (or ever): draw the game as it stands now.
         renderer->render(engine);
+        renderer->compositeWorld();  // the world's image over the window, as the edge pass does in a frame
         if (auto* ui = engine.service<UISystem>()) ui->render(engine);
     }
     if (!renderer->screenshot(path)) return "the screenshot " + path + " could not be written";

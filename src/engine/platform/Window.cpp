@@ -57,7 +57,11 @@ bool Window::open(const WindowConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // No depth or stencil buffer: the world has its own image with a depth buffer (Renderer), and
+    // what draws into the window (the copy of the world, the UI) needs none. llvmpipe fills a
+    // colour-only target with simple shaders several times faster.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -84,8 +88,10 @@ bool Window::open(const WindowConfig& config) {
     SDL_GL_SetSwapInterval(config.vsync && !offscreen_ ? 1 : 0);
     SDL_SetWindowMinimumSize(window_, 160, 90);
     glm::ivec2 size = drawableSize();
+    int depthBits = -1;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     log_.info("Window " + std::to_string(size.x) + "x" + std::to_string(size.y) + (offscreen_ ? " (offscreen)" : "") +
-              " on SDL's " + name + " video driver");
+              " on SDL's " + name + " video driver, " + std::to_string(depthBits) + " depth bits");
     return true;
 }
 

@@ -109,7 +109,7 @@ void FxaaPass::render(Engine& engine) {
     Renderer* renderer = engine.service<Renderer>();
     if (!renderer || !renderer->ok()) return;
     if (enabled) smooth(engine, *renderer);
-    renderer->resolveWorld();
+    renderer->compositeWorld();
 }
 
 void FxaaPass::smooth(Engine& engine, Renderer& renderer) {
@@ -140,10 +140,10 @@ void FxaaPass::smooth(Engine& engine, Renderer& renderer) {
         g.width = w;
         g.height = h;
     }
-    // The world's own image: below a render scale of 1 the smaller one, so the pass shades only
-    // its pixels and the stretch over the window comes after.
+    // The world's own image, at the render scale, so the pass shades only its pixels and the copy
+    // over the window comes after.
     renderer.bindWorldTarget();
-    glReadBuffer(renderer.worldScaled() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glReadBuffer(renderer.worldInImage() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -1,9 +1,9 @@
 #pragma once
 // The last pass over the world before the display goes over it. When enabled it smooths the
 // world's edges: the world's image is copied into a texture and drawn back through one pass that
-// finds luma edges and blends across them, at the world's render scale. Then it stretches a world
-// drawn below a render scale of 1 over the window (Renderer::resolveWorld), so the particles and
-// this pass are drawn at the world's scale and against its depth.
+// finds luma edges and blends across them, at the world's render scale. Then it copies the world's
+// image over the window (Renderer::compositeWorld), so the particles and this pass are drawn at
+// the world's scale and against its depth.
 // "graphics.fxaa" in the settings: 0 off (the default), 1 the cheap edge filter, 2 the full FXAA.
 // On llvmpipe's two threads at 1280x720 the edge filter costs about 10 ms a frame at full scale and
 // 2 ms at half, the full FXAA 46 and 9 ms; `--bench` prints it (MP_BENCH_FXAA=1 or 2 for the city).

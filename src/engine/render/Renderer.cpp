@@ -76,11 +76,12 @@ struct Renderer::Impl {
     ShaderProgram mesh, sky, sun, shadow;
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
-    // The smaller image the world is drawn into below a render scale of 1.
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the colour is a texture, the stretch samples it
+    // The image the world is drawn into, at the render scale: the window has no depth buffer.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the colour is a texture, the composite samples it
     GLuint stretchVao = 0;
     ShaderProgram stretch;
     int sceneW = 0, sceneH = 0;
+    bool sceneFailed = false;  // logged once
     size_t instanceCapacity = 0;
     std::unordered_map<std::string, GpuMesh> meshes;
     GpuMesh shadowShape;
@@ -107,7 +108,7 @@ struct Renderer::Impl {
         if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     }
 
-    // False when the driver refuses the image (the world is then drawn at full resolution).
+    // False when the driver refuses the image (the world is then drawn straight into the window).
     bool sceneTarget(int w, int h) {
         if (sceneFbo && sceneW == w && sceneH == h) return true;
         if (!sceneFbo) {
@@ -116,7 +117,10 @@ struct Renderer::Impl {
             glGenRenderbuffers(1, &sceneDepth);
         }
         glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // In the window's own layout (blue, green, red, alpha bytes): llvmpipe then copies it over
+        // the window in its fast path for 8-bit images, about eight times faster at 1280x720 than
+        // the red-first layout GL_RGBA8 picks, which goes through the general shader path.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -455,13 +459,15 @@ void Renderer::frameTook(double workMs, double budgetMs) {
 
 void Renderer::bindWorldTarget() const {
     if (!impl_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, worldScaled_ ? impl_->sceneFbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, worldInImage_ ? impl_->sceneFbo : 0);
     glViewport(0, 0, worldWidth(), worldHeight());
 }
 
-void Renderer::resolveWorld() {
-    if (!worldScaled_ || !ok()) return;
-    worldScaled_ = false;
+unsigned Renderer::worldTexture() const { return impl_ ? impl_->sceneColor : 0; }
+
+void Renderer::compositeWorld() {
+    if (!worldInImage_ || !ok()) return;
+    worldInImage_ = false;
     Impl& im = *impl_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
@@ -469,17 +475,17 @@ void Renderer::resolveWorld() {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    // One triangle over the window sampling the smaller image (see kStretchFragment). Exactly half
-    // the size: each pixel doubled, which the rasteriser does far faster than filtering.
-    const bool half = worldW_ * 2 == width_ && worldH_ * 2 == height_;
+    // Its own size or exactly half of it: each pixel copied or doubled, which the rasteriser does
+    // far faster than filtering; other scales are filtered.
+    const bool whole = (worldW_ == width_ && worldH_ == height_) || (worldW_ * 2 == width_ && worldH_ * 2 == height_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, im.sceneColor);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, half ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, half ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, whole ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, whole ? GL_NEAREST : GL_LINEAR);
     im.stretch.use();
     glUniform1i(im.stretch.uniform("uWorld"), 0);
     glBindVertexArray(im.stretchVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);  // two triangles: see kStretchVertex
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
@@ -493,15 +499,20 @@ void Renderer::render(Engine& engine) {
     auto t0 = std::chrono::steady_clock::now();
     stats_ = Stats{};
     frameReady_ = true;
-    worldScaled_ = false;
+    worldInImage_ = false;
     if (!ok()) return;
     Impl& im = *impl_;
 
-    // Below a render scale of 1 the world goes into a smaller image, stretched over the window at the end.
+    // The world goes into its own image at the render scale, copied over the window at the end.
     const int drawW = std::max(1, int(std::lround(width_ * renderScale_)));
     const int drawH = std::max(1, int(std::lround(height_ * renderScale_)));
-    const bool scaled = (drawW < width_ || drawH < height_) && im.sceneTarget(drawW, drawH);
-    worldScaled_ = scaled;
+    const bool inImage = im.sceneTarget(drawW, drawH);
+    if (!inImage && !im.sceneFailed) {
+        im.sceneFailed = true;
+        log_.error("Renderer: the driver refused the world's image (a framebuffer with a depth buffer); "
+                   "drawing into the window, which has no depth test");
+    }
+    worldInImage_ = inImage;
     worldW_ = drawW;
     worldH_ = drawH;
     bindWorldTarget();
@@ -521,7 +532,7 @@ void Renderer::render(Engine& engine) {
     if (!settings) settings = &defaults;
 
     if (!camera) {
-        worldScaled_ = false;
+        worldInImage_ = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width_, height_);
         if (!im.noCameraLogged) log_.info("Renderer: no enabled camera in the scene; drawing the sky colour only");
@@ -572,7 +583,7 @@ void Renderer::render(Engine& engine) {
     static const Material kDefault{};
     const glm::vec3 camForward = camera->transform().forward();
     // Screen pixels covered by one metre one metre in front of the camera.
-    const float pixelsPerUnitAtOne = 0.5f * float(scaled ? drawH : height_) * proj[1][1];
+    const float pixelsPerUnitAtOne = 0.5f * float(worldHeight()) * proj[1][1];
     // Looks at a renderer again: its mesh, and its bounds sphere, made again only when the object
     // or its mesh changed.
     auto look = [&](MeshRenderer& r) {
@@ -760,9 +771,9 @@ void Renderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    // The effects over the world are drawn into the same image; the edge pass stretches it over
-    // the window after them.
-    if (!engine.service<FxaaPass>()) resolveWorld();
+    // The effects over the world are drawn into the same image; the edge pass copies it over the
+    // window after them.
+    if (!engine.service<FxaaPass>()) compositeWorld();
     if (GLenum err = glGetError(); err != GL_NO_ERROR && !im.glErrorLogged) {
         // Once: a driver that rejects a call every frame would otherwise fill the log.
         im.glErrorLogged = true;
@@ -779,6 +790,7 @@ bool Renderer::readPixels(std::vector<unsigned char>& rgba, int& width, int& hei
     height = height_;
     std::vector<unsigned char> raw(size_t(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);  // the window, where the frame was composited
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());

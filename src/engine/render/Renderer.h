@@ -53,21 +53,25 @@ public:
     float aspect() const { return height_ > 0 ? float(width_) / float(height_) : 1.0f; }
     SDL_Window* window() const { return window_; }
     // The share of the drawable's width and height the 3D view is drawn at (1: full resolution).
-    // Below 1 the world is drawn into a smaller image and stretched over the window; the overlays
-    // (the UI) still draw at full resolution over it. Kept within kMinRenderScale..1.
+    // Below 1 the world's image is smaller and stretched over the window; the overlays (the UI)
+    // still draw at full resolution over it. Kept within kMinRenderScale..1.
     float renderScale() const { return renderScale_; }
     void setRenderScale(float scale);
-    // The image this frame's 3D view is drawn into: the smaller one below a render scale of 1, else
-    // the window. What draws over the world before the UI (particles, the edge pass) binds it, so it
-    // is tested against the world's depth and drawn at the world's scale.
+    // The world is drawn into the renderer's own image (colour and depth, at the render scale) and
+    // copied over the window in one pass (compositeWorld). The window itself has no depth buffer:
+    // the rasteriser fills a colour-only target, with the simple shaders of the UI and the copy,
+    // far faster. What draws over the world before the UI (particles, skid marks, the edge pass)
+    // binds the world's image here, so it is tested against the world's depth at the world's scale.
     void bindWorldTarget() const;
-    bool worldScaled() const { return worldScaled_; }
-    int worldWidth() const { return worldScaled_ ? worldW_ : width_; }
-    int worldHeight() const { return worldScaled_ ? worldH_ : height_; }
-    // Stretches the smaller image over the window, once a frame; nothing at a render scale of 1.
-    // The edge pass (FxaaPass), the last over the world, calls it; without that service the
-    // renderer does it at the end of its own drawing.
-    void resolveWorld();
+    // True from the world's drawing until compositeWorld(): the frame's world is in the image.
+    bool worldInImage() const { return worldInImage_; }
+    int worldWidth() const { return worldInImage_ ? worldW_ : width_; }
+    int worldHeight() const { return worldInImage_ ? worldH_ : height_; }
+    // The world's colour image (a texture), for a pass that reads it (the edge pass).
+    unsigned worldTexture() const;
+    // Copies the world's image over the window, once a frame. The edge pass (FxaaPass), the last
+    // over the world, calls it; without that service the renderer does it at the end of its own drawing.
+    void compositeWorld();
     static constexpr float kMinRenderScale = 0.5f;
     // Auto: the scale follows how long frames take against their budget (the time between two
     // frames the window paces to). frameTook() is told each frame's work (everything but the wait
@@ -138,7 +142,7 @@ private:
     int width_ = 1280, height_ = 720;
     bool frameReady_ = false;
     float renderScale_ = 1.0f;
-    bool worldScaled_ = false;  // this frame's world is in the smaller image, not yet on the window
+    bool worldInImage_ = false;  // this frame's world is in the renderer's image, not yet on the window
     int worldW_ = 0, worldH_ = 0;
     bool autoScale_ = false;
     double workAverageMs_ = 0.0;

@@ -145,13 +145,18 @@ void main() {
 }
 )";
 
-// The 3D view drawn at a smaller render scale, stretched over the window: one triangle covering it,
-// a plain texture read of an interpolated coordinate (on llvmpipe a third cheaper than a read at
-// coordinates worked out from gl_FragCoord, and than glBlitFramebuffer).
+// The world's image copied over the window (stretched below a render scale of 1): two triangles
+// covering it, a plain texture read of an interpolated coordinate. Into a window with no depth
+// buffer, llvmpipe draws such a pair as one rectangle in its fast path for 8-bit images: at
+// 1280x720 on two threads about 0.5 ms at full scale and 1 ms from half, where one large triangle
+// takes twice that, glBlitFramebuffer four times, and any of them eight times into a window with
+// a depth buffer.
 inline const char* kStretchVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    const int corner[6] = int[6](0, 1, 2, 2, 1, 3);
+    int i = corner[gl_VertexID];
+    vec2 p = vec2(i & 1, i >> 1);
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }

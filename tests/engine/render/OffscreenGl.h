@@ -24,7 +24,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // As the game's window: no depth buffer (the renderer's own image has one).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL);
         if (window) context = SDL_GL_CreateContext(window);
         if (!context) error = SDL_GetError();
@@ -50,6 +51,10 @@ struct RenderFixture : ::testing::Test {
     void SetUp() override {
         engine.log().setEcho(getenv("MP_ECHO") != nullptr);
         ASSERT_TRUE(gl.ok()) << "no offscreen GL context: " << gl.error;
+        int depthBits = -1;
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+        ASSERT_EQ(depthBits, 0) << "the tests' window, like the game's, has no depth buffer: the world's "
+                                   "depth test must come from the renderer's own image";
         renderer = &engine.emplaceService<Renderer>(engine.log(), gl.window, gl.context);
         ASSERT_TRUE(renderer->ok());
     }
