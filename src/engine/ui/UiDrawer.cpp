@@ -118,6 +118,27 @@ bool isDim(const Image& img, const UiRect& r, glm::vec4 color) {
            r.w * r.h >= 200000.0f;
 }
 
+// A see-through plain or rounded image drawn whole: what is under it turns into
+// alpha * its colour + (1 - alpha) * what was there.
+bool isVeil(const Image& img, glm::vec4 color) {
+    const bool whole = img.fillMethod == "none" || img.fill() >= 1.0f;
+    return whole && (img.sprite.empty() || img.sprite == "rounded") && color.a > 0.0f && color.a < 1.0f;
+}
+
+// The box (min x, min y, max x, max y) lies inside the plain or rounded shape drawn over r; the
+// shape is convex, so its four corners tell.
+bool insideShape(const glm::vec4& b, const UiRect& r, bool rounded) {
+    if (b.x < r.x || b.y < r.y || b.z > r.x + r.w || b.w > r.y + r.h) return false;
+    if (!rounded) return true;
+    const float radius = std::min({std::min(r.w, r.h) * 0.25f, r.w * 0.5f, r.h * 0.5f});
+    const glm::vec2 lo(r.x + radius, r.y + radius), hi(r.x + r.w - radius, r.y + r.h - radius);
+    for (const glm::vec2 p : {glm::vec2(b.x, b.y), glm::vec2(b.z, b.y), glm::vec2(b.x, b.w), glm::vec2(b.z, b.w)}) {
+        const glm::vec2 d = glm::max(glm::max(lo - p, p - hi), glm::vec2(0.0f));
+        if (glm::dot(d, d) > radius * radius) return false;
+    }
+    return true;
+}
+
 bool inside(const UiRect& in, const UiRect& out) {
     return in.w > 0.0f && in.h > 0.0f && in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
            in.y + in.h <= out.y + out.h;
@@ -259,6 +280,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
             if (c.w * c.h > cover.w * cover.h) cover = c;
         }
     }
+    foldVeils(graphics);
     Key key;
     for (size_t i = 0; i < graphics.size(); ++i) {
         Graphic* g = graphics[i];
@@ -319,6 +341,56 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     drawn_.clear();
     frame_.upload();
     frame_.draw(screen);
+}
+
+void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
+    // A see-through box laid exactly over an opaque one of the same shape (a locked tile's shade)
+    // blends every pixel under it with one colour: the same as drawing the opaque box, and all that
+    // lies on it, in colours already blended with the veil's, and the veil not at all. Its pixels
+    // are then written once instead of twice. Only what surely lies inside the veil may be between:
+    // flat shapes and text (white glyphs, so their colour carries the blend), never a picture.
+    for (size_t j = graphics.size(); j-- > 0;) {
+        auto* veil = dynamic_cast<Image*>(graphics[j]);
+        if (!veil || !isVeil(*veil, colors_[j])) continue;
+        const UiRect& o = veil->screenRect();
+        const bool rounded = veil->sprite == "rounded";
+        size_t base = j;
+        for (size_t i = j; i-- > 0;) {
+            const glm::vec4 c = colors_[i];
+            if (c.a <= 0.0f) continue;
+            Graphic* g = graphics[i];
+            const UiRect& r = g->screenRect();
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                if (isPng(img->sprite)) break;
+                const bool whole = img->fillMethod == "none" || img->fill() >= 1.0f;
+                if (whole && c.a >= 1.0f && img->sprite == veil->sprite && r.x == o.x && r.y == o.y &&
+                    r.w == o.w && r.h == o.h) {
+                    base = i;
+                    break;
+                }
+                if (!insideShape({r.x, r.y, r.x + r.w, r.y + r.h}, o, rounded)) break;
+            } else if (dynamic_cast<Text*>(g)) {
+                // Where its glyphs went last frame, if it is drawn as it was then (bar its colour).
+                auto it = cache_.find(g);
+                const auto* text = static_cast<const Text*>(g);
+                if (it == cache_.end() || !it->second.key.isText || it->second.key.what != text->text ||
+                    it->second.key.rect.x != r.x || it->second.key.rect.y != r.y || it->second.key.rect.w != r.w ||
+                    it->second.key.rect.h != r.h || it->second.key.fontSize != text->fontSize ||
+                    it->second.key.scale != g->canvasScale() || it->second.key.alignment != text->alignment ||
+                    it->second.key.wrap != text->wrap || it->second.key.bold != text->bold ||
+                    !insideShape(it->second.bounds, o, rounded))
+                    break;
+            } else {
+                break;
+            }
+        }
+        if (base == j) continue;
+        const glm::vec3 veilColor(colors_[j]);
+        const float a = colors_[j].a;
+        for (size_t i = base; i < j; ++i)
+            if (colors_[i].a > 0.0f) colors_[i] = glm::vec4(veilColor * a + glm::vec3(colors_[i]) * (1.0f - a), colors_[i].a);
+        colors_[j].a = 0.0f;  // drawn into the colours under it
+    }
 }
 
 void UiDrawer::assemble() {

@@ -81,6 +81,7 @@ private:
         std::vector<glm::vec4> boxes;
     };
     void assemble();
+    void foldVeils(const std::vector<Graphic*>& graphics);
     const Sprite& sprite(const std::string& name);
     void build(const Graphic& g, const Key& key, UiShapeBatch& out);
     void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color, const UiRect& cut);

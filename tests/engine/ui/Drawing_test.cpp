@@ -349,6 +349,67 @@ TEST(UiDrawing, ADimLeavesOutWhatAPanelPaintsOverIt) {
     f.ui.shutdownDrawing();
 }
 
+// A see-through box laid exactly over an opaque one of its shape (a locked tile's shade) is drawn
+// into the colours under it, its label's too: the same picture with the shade's pixels not written.
+// One not exactly over its tile, or over something poking out of its rounded corner, is drawn as it is.
+TEST(UiDrawing, AShadeOverATileIsFoldedIntoItsColours) {
+    constexpr int W = 640, H = 360;
+    OffscreenGL gl(W, H);
+    if (!gl.ok()) GTEST_SKIP() << "no offscreen GL here: " << SDL_GetError();
+    const struct {
+        const char* what;
+        glm::vec2 shadeOffset;
+        bool cornerBox;
+        bool folded;
+    } cases[] = {
+        {"exactly over a rounded tile", {0, 0}, false, true},
+        {"off its tile by 20 units", {20, 0}, false, false},
+        {"over a box in the tile's rounded corner", {0, 0}, true, false},
+    };
+    for (const auto& c : cases) {
+        UiFixture f;
+        f.ui.setScreenSize(W, H);
+        ASSERT_TRUE(f.ui.initDrawing(f.engine, MP_SOURCE_DIR "/assets"));
+        GameObject& tileGo = f.element(f.canvas, "Tile", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 320});
+        auto& tile = tileGo.addComponent<Image>();
+        tile.sprite = "rounded";
+        tile.color = {1, 0, 0, 1};
+        if (c.cornerBox) {
+            auto& box = f.element(tileGo, "Corner", {0, 1}, {0, 1}, {0, 0}, {40, 40});
+            box.getComponent<RectTransform>()->pivot = {0, 1, 0};
+            box.addComponent<Image>().color = {1, 0, 0, 1};
+        }
+        auto& label = f.element(tileGo, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 120}).addComponent<Text>();
+        label.text = "MM";
+        label.fontSize = 96;
+        label.color = {1, 1, 1, 1};
+        auto& shade = f.element(tileGo, "Shade", {0, 0}, {1, 1}, c.shadeOffset, {0, 0}).addComponent<Image>();
+        shade.sprite = "rounded";
+        shade.color = {0, 0, 0.5f, 0.5f};
+        for (int i = 0; i < 2; ++i) {  // the label's glyphs are known from the first frame on
+            glViewport(0, 0, W, H);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            f.frames(1);
+            glFinish();
+        }
+        EXPECT_EQ(f.ui.drawStats().graphics, (c.folded ? 2 : 3) + (c.cornerBox ? 1 : 0)) << c.what;
+        // Under the shade: the tile (red) and the label's glyphs (white), each half blended with it.
+        const UiRect r = tile.screenRect();
+        const Rgb under = pixel(int(r.x + r.w * 0.5f) + (c.folded ? 0 : 10), int(r.y) + 12, H);
+        EXPECT_LE(std::abs(under.r - 128) + under.g + std::abs(under.b - 64), 6)
+            << c.what << ": " << under.r << "," << under.g << "," << under.b;
+        int glyph = 0;
+        for (int y = H / 2 - 30; y < H / 2 + 30; ++y)
+            for (int x = W / 2 - 60; x < W / 2 + 60; ++x) {
+                const Rgb p = pixel(x, y, H);
+                glyph += std::abs(p.r - 128) < 8 && std::abs(p.g - 128) < 8 && std::abs(p.b - 191) < 8;
+            }
+        EXPECT_GT(glyph, 200) << c.what << ": the label is shaded too";
+        f.ui.shutdownDrawing();
+    }
+}
+
 // A fresh context's first frame draws every run one way (textured and blended) and builds the
 // flat paints one a frame after it; the picture is the same pixel for pixel all along.
 TEST(UiDrawing, FirstFramesDrawOneWayWhileThePaintsAreBuiltAndLookTheSame) {
