@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     // Level 1 (the busiest) played by the built-in driver until the attempt ends.
     const std::string script = (root / "autoplay.scn").string();
     std::ofstream(script) << "start GamePlay\nautoplay 600\n";
-    std::vector<double> first, cold, noCache, warm, coldRss, warmRss, levelRss, autoplayRatio, autoplayGameS, autoplayWallS;
+    std::vector<double> first, cold, noCache, warm, coldRss, warmRss, levelRss, levelAgainRss, autoplayRatio, autoplayGameS, autoplayWallS;
     std::vector<std::string> coldOrder, warmOrder;
     std::string levelSplit = "(not logged)";
     std::map<std::string, std::vector<double>> coldSteps, warmSteps;
@@ -147,7 +147,10 @@ int main(int argc, char** argv) {
         // a cache of their own, empty or switched off.
         Run f = launch(game, args, (dir / "shaders").string());
         fs::create_directories(dir / "shaders-cold");
+        // After a driver update the game's own kept programs are refused as well: cold runs go without them.
+        fs::remove_all(dir / "data" / "shaders");
         Run c = launch(game, args, (dir / "shaders-cold").string());
+        fs::remove_all(dir / "data" / "shaders");
         Run n = launch(game, args, "");
         Run w = launch(game, args, (dir / "shaders").string());
         if (f.firstFrameMs < 0 || c.firstFrameMs < 0 || w.firstFrameMs < 0 || n.firstFrameMs < 0) {
@@ -168,6 +171,11 @@ int main(int argc, char** argv) {
                               (dir / "data").string()},
                        (dir / "shaders").string());
         levelRss.push_back(l.peakRssKb / 1024.0);
+        // Played again: every program it draws with is kept by now, as on any launch after a player's first.
+        Run again = launch(game, {"--offscreen", "--level", "1", "--frames", "600", "--autoplay", "--data-dir",
+                                  (dir / "data").string()},
+                           (dir / "shaders").string());
+        levelAgainRss.push_back(again.peakRssKb / 1024.0);
         // The window's "Memory: 125 MB resident: ..." line as it closes: where that memory lives.
         if (const size_t at = l.output.find("Memory: "); at != std::string::npos)
             levelSplit = l.output.substr(at + 8, l.output.find('\n', at) - at - 8);
@@ -201,8 +209,9 @@ int main(int argc, char** argv) {
                 maxOf(warm));
     printSteps("cold", coldOrder, coldSteps);
     printSteps("warm", warmOrder, warmSteps);
-    std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB\n",
-                median(coldRss), median(warmRss), median(levelRss));
+    std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB the "
+                "first time (its own programs compiled), %.0f MB again\n",
+                median(coldRss), median(warmRss), median(levelRss), median(levelAgainRss));
     std::printf("startup: level 1 at its close, last run: %s\n", levelSplit.c_str());
     std::printf("startup: headless autoplay of level 1 from launch to the attempt's end: %.1f game s in %.2f wall s, "
                 "median %.0fx real time (%.0f..%.0f)\n",
@@ -211,6 +220,6 @@ int main(int argc, char** argv) {
     std::printf("startup: goals: first frame at most 300 ms cold %s; at most 100 MB resident in a window %s; "
                 "headless autoplay at least 300x real time %s\n",
                 std::max(median(cold), median(noCache)) <= 300.0 ? "met" : "NOT met",
-                median(levelRss) <= 100.0 ? "met" : "NOT met", median(autoplayRatio) >= 300.0 ? "met" : "NOT met");
+                std::max(median(levelRss), median(levelAgainRss)) <= 100.0 ? "met" : "NOT met", median(autoplayRatio) >= 300.0 ? "met" : "NOT met");
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ProgramBinaryCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/UISystem.h"
@@ -49,6 +50,7 @@ void WindowRunner::closeWindow() {
     if (window_.isOpen())
         if (auto* ui = engine_.service<UISystem>()) ui->shutdownDrawing();
     if (renderer_) renderer_->releaseContext();
+    ProgramBinaryCache::close();
     if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllers_ = false;
     window_.close();
@@ -70,6 +72,8 @@ bool WindowRunner::open() {
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!controllers_) engine_.log().info(std::string("No game controllers: ") + SDL_GetError());
 
+    // Linked programs are kept in the data folder: a launch after the first compiles no GLSL.
+    ProgramBinaryCache::open(o.dataDir + "/shaders", engine_.log());
     auto& renderer = engine_.emplaceService<Renderer>(engine_.log(), window_.sdlWindow(), window_.glContext());
     renderer_ = &renderer;
     if (!renderer.ok()) {

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/ProgramBinaryCache.h"
 
 namespace mp {
 
@@ -31,6 +32,10 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::build(Log& log, const std::string& name, const char* vertexSource, const char* fragmentSource) {
+    if (GLuint kept = ProgramBinaryCache::load(name, vertexSource, fragmentSource)) {
+        program_ = kept;
+        return true;
+    }
     GLuint vs = compile(log, name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = compile(log, name, GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
@@ -41,6 +46,7 @@ bool ShaderProgram::build(Log& log, const std::string& name, const char* vertexS
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    ProgramBinaryCache::retrievable(p);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -53,6 +59,7 @@ bool ShaderProgram::build(Log& log, const std::string& name, const char* vertexS
         glDeleteProgram(p);
         return false;
     }
+    ProgramBinaryCache::store(name, p, vertexSource, fragmentSource);
     program_ = p;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/ProgramBinaryCache.h"
+
 namespace mp {
 
 namespace {
@@ -63,7 +65,8 @@ GLuint compile(GLenum kind, const char* source) {
     return s;
 }
 
-GLuint link(const char* vertex, const char* fragment) {
+GLuint link(const char* name, const char* vertex, const char* fragment) {
+    if (GLuint kept = ProgramBinaryCache::load(name, vertex, fragment)) return kept;
     GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
@@ -73,6 +76,7 @@ GLuint link(const char* vertex, const char* fragment) {
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    ProgramBinaryCache::retrievable(p);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -82,6 +86,7 @@ GLuint link(const char* vertex, const char* fragment) {
         glDeleteProgram(p);
         return 0;
     }
+    ProgramBinaryCache::store(name, p, vertex, fragment);
     return p;
 }
 
@@ -95,8 +100,8 @@ std::uint32_t pack(glm::vec4 c) {
 UiShapeBatch::~UiShapeBatch() = default;  // GL objects go with release(), in the right context
 
 bool UiShapeBatch::init() {
-    flatProgram_ = link(kFlatVertex, kFlatFragment);
-    texturedProgram_ = link(kTexturedVertex, kTexturedFragment);
+    flatProgram_ = link("ui flat", kFlatVertex, kFlatFragment);
+    texturedProgram_ = link("ui textured", kTexturedVertex, kTexturedFragment);
     if (!ok()) {
         release();
         return false;

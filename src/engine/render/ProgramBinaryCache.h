@@ -1,0 +1,33 @@
+#pragma once
+// Linked GL programs kept on disk between launches (<data dir>/shaders/), loaded with
+// glProgramBinary in place of compiling their GLSL again. Compiling even one shader makes the GL
+// driver build its library of built-in functions, about 6 MB held until the context goes, and each
+// link keeps more; a program from its binary needs neither. A binary the driver refuses (a driver
+// update) or a damaged file is logged and compiled again, and the fresh binary replaces it.
+#include <string>
+
+namespace mp {
+
+class Log;
+
+class ProgramBinaryCache {
+public:
+    // Programs linked from now on are looked for and kept in `folder` (created when needed);
+    // `log` hears about refused or damaged entries. Until then, and after close(), nothing is cached.
+    static void open(const std::string& folder, Log& log);
+    static void close();
+    static bool isOpen();
+
+    // The program for these sources from the cache, linked; 0 when it is not there or not usable.
+    static unsigned load(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    // Keeps a program just linked from these sources (set retrievable() on it before linking).
+    static void store(const std::string& name, unsigned program, const char* vertexSource, const char* fragmentSource);
+    // Asks the driver to keep the program retrievable: call between glCreateProgram and glLinkProgram.
+    static void retrievable(unsigned program);
+    // Programs taken from the cache since it was opened.
+    static int loads();
+    // Where the program for these sources is kept ("" when the cache is closed).
+    static std::string pathFor(const char* vertexSource, const char* fragmentSource);
+};
+
+}  // namespace mp
