@@ -41,8 +41,10 @@ ColliderRec* Host::colliderAt(int index) const {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    // Poses of static geometry and triggers change under the game's hand; let Bullet refresh every box.
-    world.setForceUpdateAllAabbs(true);
+    // Bullet refreshes the boxes of what moves (bodies awake, triggers); static geometry sleeps, and
+    // the one the game moves has its box refreshed where its pose is handed over (syncBeforeStep).
+    // Refreshing all of it every step was a tenth of a headless frame.
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() { clearAll(); }

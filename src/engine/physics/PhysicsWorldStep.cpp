@@ -101,6 +101,7 @@ void PhysicsWorldImpl::syncBeforeStep(float dt) {
         }
         r->lastPose = m;
         r->object->setWorldTransform(toBt(glm::vec3(m * glm::vec4(c.center, 1.0f)), rot));
+        if (!r->object->isActive()) world.updateSingleAabb(r->object.get());  // Bullet skips it: asleep
     }
 }
 

@@ -50,6 +50,24 @@ TEST_F(Queries, RaycastSeesWhereAKinematicCarWasMovedTo) {
     EXPECT_TRUE(world.raycast({20, 0, 0}, {0, 0, 1}, 50.0f, hit));
 }
 
+// Static geometry sleeps in the physics, which refreshes only the bounds of what is awake: one the
+// game moves must be found where it went, by a ray and by a falling body alike.
+TEST_F(Queries, StaticGeometryMovedByTheGameIsWhereItWent) {
+    auto& wall = box("Wall", {0, 0, 10}, {2, 2, 2});
+    steps(2);
+    wall.transform().localPosition = {20, 0, 10};
+    steps(1);
+    RaycastHit hit;
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    ASSERT_TRUE(world.raycast({20, 0, 0}, {0, 0, 1}, 50.0f, hit));
+    EXPECT_EQ(hit.gameObject, &wall);
+
+    auto& crate = box("Crate", {20, 5, 10}, {1, 1, 1});
+    body(crate, 1.0f, false);
+    steps(120);
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.05f) << "rests on the moved wall";
+}
+
 TEST_F(Queries, ObjectScaleSizesTheShape) {
     auto& slab = box("Slab", {0, 0, 0}, {1, 1, 1});
     slab.transform().localScale = {8, 1, 2};
