@@ -162,6 +162,10 @@ struct City {
 struct Split {
     int frames = 0;
     double total = 0, physics = 0, rendererCpu = 0, raster = 0, effects = 0, ui = 0, gather = 0, edge = 0;
+    // The same parts as CPU time of every thread (the rasteriser's too): on a shared machine the
+    // wall-clock parts grow with the load, these much less.
+    double rasterCpu = 0, effectsCpu = 0, edgeCpu = 0, uiCpu = 0;
+    double rasterCpuStart = 0, effectsCpuStart = 0, edgeCpuStart = 0, uiCpuStart = 0;
     int drawCalls = 0, objects = 0, culled = 0, shadows = 0;
     int framesSendingInstances = 0;
     Clock::time_point frameStart, physicsStart, rasterStart, effectsStart, uiStart, edgeStart;
@@ -174,30 +178,41 @@ struct Split {
         Engine& engine = e;
         engine.emplaceService<BenchProbe>(9, [this] { physicsStart = Clock::now(); }, nullptr);
         engine.emplaceService<BenchProbe>(11, [this] { physics += ms(Clock::now() - physicsStart); }, nullptr);
+        engine.emplaceService<BenchProbe>(Renderer::kWorldOrder - 1, nullptr, [this] {
+            glFinish();
+            rasterCpuStart = cpuMs();
+        });
         engine.emplaceService<BenchProbe>(Renderer::kWorldOrder + 1, nullptr, [this] {
             rasterStart = Clock::now();
             glFinish();
             raster += ms(Clock::now() - rasterStart);
             effectsStart = Clock::now();
+            effectsCpuStart = cpuMs();
+            rasterCpu += effectsCpuStart - rasterCpuStart;
         });
         // Between the world and the UI: the effects over the world (particles, the edge pass).
         engine.emplaceService<BenchProbe>(Renderer::kOverlayOrder - 1, nullptr, [this] {
             glFinish();
             effects += ms(Clock::now() - effectsStart);
             uiStart = Clock::now();
+            uiCpuStart = cpuMs();
+            effectsCpu += uiCpuStart - effectsCpuStart;
         });
         engine.emplaceService<BenchProbe>(Renderer::kOverlayOrder + 1, nullptr, [this] {
             glFinish();
             ui += ms(Clock::now() - uiStart);
+            uiCpu += cpuMs() - uiCpuStart;
         });
         // Of the effects: the edge pass (FXAA when on) and the stretch of a smaller 3D view over the window.
         engine.emplaceService<BenchProbe>(FxaaPass::kOrder - 1, nullptr, [this] {
             glFinish();
             edgeStart = Clock::now();
+            edgeCpuStart = cpuMs();
         });
         engine.emplaceService<BenchProbe>(FxaaPass::kOrder + 1, nullptr, [this] {
             glFinish();
             edge += ms(Clock::now() - edgeStart);
+            edgeCpu += cpuMs() - edgeCpuStart;
         });
     }
     void begin() { frameStart = Clock::now(); }
@@ -237,6 +252,9 @@ struct Split {
         std::printf("bench: %s: of the effects, edge smoothing (graphics.fxaa) %s and the stretch over the "
                     "window: %.2f ms a frame\n",
                     what, !fxaa || !fxaa->enabled ? "off" : fxaa->full ? "full FXAA" : "edge filter", edge / n);
+        std::printf("bench: %s: CPU time of all threads a frame (less swayed by other work on the machine): "
+                    "the world (renderer and rasterisation) %.2f, effects %.2f (of them the copy of the world over the window %.2f), UI %.2f ms\n",
+                    what, rasterCpu / n, effectsCpu / n, edgeCpu / n, uiCpu / n);
         const RenderGrid& grid = renderer->grid();
         std::printf("bench: %s: %zu mesh renderers standing still in %zu cells of %.0f m, %zu moving; instance data "
                     "sent in %d of %d frames\n",
