@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 
 struct Run {
     double firstFrameMs = -1;  // -1: the line never came
+    double secondFrameMs = -1;
     double totalMs = 0;
     long peakRssKb = 0;
     int exitCode = -1;
@@ -64,6 +65,8 @@ Run launch(const std::string& game, const std::vector<std::string>& args, const 
         pending.append(buf, size_t(n));
         if (run.firstFrameMs < 0 && pending.find("first frame shown") != std::string::npos)
             run.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (run.secondFrameMs < 0 && pending.find("second frame shown") != std::string::npos)
+            run.secondFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (pending.size() > 8192) {
             run.output += pending.substr(0, pending.size() - 256);
             pending.erase(0, pending.size() - 256);
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
     // Level 1 (the busiest) played by the built-in driver until the attempt ends.
     const std::string script = (root / "autoplay.scn").string();
     std::ofstream(script) << "start GamePlay\nautoplay 600\n";
+    std::vector<double> coldSecond, noCacheSecond;
     std::vector<double> first, cold, noCache, warm, coldRss, warmRss, levelRss, levelAgainRss, autoplayRatio, autoplayGameS, autoplayWallS;
     std::vector<std::string> coldOrder, warmOrder;
     std::string levelSplit = "(not logged)";
@@ -163,6 +167,9 @@ int main(int argc, char** argv) {
         cold.push_back(c.firstFrameMs);
         warm.push_back(w.firstFrameMs);
         noCache.push_back(n.firstFrameMs);
+        // How long the first frame stayed on screen while the next one built what it left out.
+        if (c.secondFrameMs > 0) coldSecond.push_back(c.secondFrameMs - c.firstFrameMs);
+        if (n.secondFrameMs > 0) noCacheSecond.push_back(n.secondFrameMs - n.firstFrameMs);
         coldRss.push_back(c.peakRssKb / 1024.0);
         warmRss.push_back(w.peakRssKb / 1024.0);
         addSteps(c.output, coldOrder, coldSteps);
@@ -207,6 +214,9 @@ int main(int argc, char** argv) {
                 median(first), minOf(first), maxOf(first));
     std::printf("startup: launch to first frame, warm: median %.0f ms (%.0f..%.0f)\n", median(warm), minOf(warm),
                 maxOf(warm));
+    if (!coldSecond.empty() && !noCacheSecond.empty())
+        std::printf("startup: the first frame held on screen, cold, until the second: median %.0f ms (cache disabled %.0f ms)\n",
+                    median(coldSecond), median(noCacheSecond));
     printSteps("cold", coldOrder, coldSteps);
     printSteps("warm", warmOrder, warmSteps);
     std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB the "

@@ -148,6 +148,14 @@ void WindowRunner::present() {
     window_.swap();
     throttle();
     renderer_->framePresented();
+    if (++shown_ == 2) {
+        // The frame after the first builds what the first one left out (the start-up scene's world,
+        // the UI's other paints): how long it held the screen still is worth seeing beside it.
+        char text[96];
+        std::snprintf(text, sizeof text, "Window: second frame shown %.3f s after launch",
+                      StartupTimeline::sinceLaunchMs() / 1000.0);
+        engine_.log().info(text);
+    }
     if (!firstShown_) {
         firstShown_ = true;
         StartupTimeline::mark("present");

@@ -66,6 +66,7 @@ private:
     bool closed_ = false;
     bool controllers_ = false;
     bool firstShown_ = false;
+    int shown_ = 0;  // frames presented
     void* inFlight_ = nullptr;  // the fence of the last frame presented (a GLsync)
     bool screenshotWanted_ = false;  // F12 was pressed  // SDL's game controller system started by open()
 };
