@@ -115,6 +115,9 @@ public:
     std::vector<Component*> findComponentsByTypeName(const std::string& typeName, bool includeInactive) const;
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
     size_t liveComponentCount() const { return live_.size(); }
+    // Changes whenever a component comes or goes (at once when one is added, at the end of the frame
+    // when one was destroyed).
+    unsigned long componentsVersion() const { return liveGeneration_; }
     // Counts changes to any object's activity, parent, tag or life, and new objects; GameObject keeps
     // its activeInHierarchy, and the engine what it found by tag, until it moves on.
     unsigned long activityEpoch() const { return activityEpoch_; }

@@ -67,6 +67,15 @@ const glm::mat4& Transform::worldMatrix() const {
     return world_;
 }
 
+const glm::mat4& Transform::worldToLocal() const {
+    const glm::mat4& world = worldMatrix();
+    if (inverseVersion_ != worldVersion_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseVersion_ = worldVersion_;
+    }
+    return inverseWorld_;
+}
+
 glm::vec3 Transform::position() const {
     return parent_ ? glm::vec3(parent_->worldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
 }

@@ -40,7 +40,8 @@ public:
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorld() const { return worldMatrix(); }
-    glm::mat4 worldToLocal() const { return glm::inverse(worldMatrix()); }
+    // The inverse of the world matrix, kept with it (setting a child's world position asks for it).
+    const glm::mat4& worldToLocal() const;
     // The world matrix, kept until this object's local values or an ancestor's change: the fields
     // above are written directly, so each call checks them (and the parent's version) against the
     // ones the matrix was made from, and only then multiplies anything out again.
@@ -93,6 +94,8 @@ private:
     mutable const Transform* madeFromParent_ = nullptr;
     mutable std::uint64_t madeFromParentVersion_ = 0;
     mutable std::uint64_t worldVersion_ = 0;  // 0: never made
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable std::uint64_t inverseVersion_ = 0;  // the worldVersion_ inverseWorld_ was made from
 };
 
 }  // namespace mp

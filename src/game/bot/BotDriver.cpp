@@ -165,8 +165,10 @@ void BotDriver::beginFrame(Engine& engine) {
         return;
     }
     obstacles_.clear();
-    for (Collider* c : engine.findObjectsOfType<Collider>())
-        if (c->isTrigger && RoutePlanner::isObstacle(*c)) obstacles_.push_back(c->transform().position());
+    // The cheap tests first: a city holds hundreds of colliders and a road a few obstacles.
+    for (Collider* c : engine.findObjectsOfType<Collider>(true))
+        if (c->isTrigger && RoutePlanner::isObstacle(*c) && c->isActiveAndEnabled())
+            obstacles_.push_back(c->transform().position());
     // The frame's length as the game will see it; the pilot only needs it roughly.
     const float dt = engine.time().deltaTime > 0.0f ? engine.time().deltaTime : 1.0f / 60.0f;
 

@@ -31,13 +31,19 @@ bool under(const Camera* cam, const GameObject* root) {
 
 void HudVisibility::hide(GameObject& part, bool hidden) {
     if (!hidden && hiddenAt_.empty()) return;  // nothing of this component's to show again
-    std::vector<Graphic*> graphics;
-    std::vector<Selectable*> selectables;
-    part.getComponentsInChildren<Graphic>(graphics, true);
-    part.getComponentsInChildren<Selectable>(selectables, true);
-    std::vector<Component*> all(graphics.begin(), graphics.end());
-    all.insert(all.end(), selectables.begin(), selectables.end());
-    for (Component* c : all) {
+    Found& f = found_[&part];
+    if (f.epoch != engine().activityEpoch() || f.components != engine().componentsVersion()) {
+        std::vector<Graphic*> graphics;
+        std::vector<Selectable*> selectables;
+        part.getComponentsInChildren<Graphic>(graphics, true);
+        part.getComponentsInChildren<Selectable>(selectables, true);
+        f.all.assign(graphics.begin(), graphics.end());
+        f.all.insert(f.all.end(), selectables.begin(), selectables.end());
+        f.epoch = engine().activityEpoch();
+        f.components = engine().componentsVersion();
+    }
+    for (Component* c : f.all) {
+        if (c->destroyed()) continue;  // destroyed since it was found, this frame
         if (hidden) {
             if (!c->enabled()) continue;
             c->setEnabled(false);

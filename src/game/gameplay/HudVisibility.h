@@ -5,6 +5,7 @@
 // steering mode, the siren) are hidden while the robot is on foot. Only what is drawn changes: the
 // objects' active flags, which the gameplay manager and the level setup own, are never touched.
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +34,12 @@ private:
     bool cutScene_ = false;
     std::vector<std::weak_ptr<Component>> hidden_;  // what this component turned off, to turn back on
     std::unordered_set<const Component*> hiddenAt_;  // their addresses, for a quick look first
+    // Each part's graphics and selectables, found again only when components or the tree changed.
+    struct Found {
+        unsigned long epoch = 0, components = 0;
+        std::vector<Component*> all;
+    };
+    std::unordered_map<const GameObject*, Found> found_;
 };
 
 }  // namespace mp

@@ -68,6 +68,9 @@ TEST(TransformWorldCache, ChangesAnywhereUpTheTreeReachTheLeaf) {
         for (const mp::Transform* p = t.parent(); p; p = p->parent()) fresh = p->localMatrix() * fresh;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(t.worldMatrix()[c][r], fresh[c][r]) << k.what;
+        const glm::mat4 inverse = glm::inverse(fresh);  // the kept inverse follows the matrix
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(t.worldToLocal()[c][r], inverse[c][r], 1e-5f) << k.what;
         EXPECT_EQ(t.worldVersion(), t.worldVersion()) << k.what << ": asking again changes nothing";
     }
 }
