@@ -5,7 +5,7 @@
 // where the store and the analytics database are created); and warm (both left from the runs
 // before); where that time went (the game's "Start-up:" line, step by step); and the peak resident
 // memory of each run. Then the same for a level played for a few seconds, for the memory a played
-// level holds; and a level autoplayed headless from launch to the end of the attempt, as game
+// level holds (the first time, its own programs compiled, and again, every program kept); and a level autoplayed headless from launch to the end of the attempt, as game
 // seconds per wall second.
 //
 //   build/startup_bench [runs]     (LP_NUM_THREADS=2 taskset -c 0,1 for the two-core figures)
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::vector<double> coldSecond, noCacheSecond;
     std::vector<double> first, cold, noCache, warm, coldRss, warmRss, levelRss, levelAgainRss, autoplayRatio, autoplayGameS, autoplayWallS;
     std::vector<std::string> coldOrder, warmOrder;
-    std::string levelSplit = "(not logged)";
+    std::string levelSplit = "(not logged)", levelAgainSplit = "(not logged)";
     std::map<std::string, std::vector<double>> coldSteps, warmSteps;
     for (int i = 0; i < runs; ++i) {
         const fs::path dir = root / std::to_string(i);
@@ -151,11 +151,15 @@ int main(int argc, char** argv) {
         // a cache of their own, empty or switched off.
         Run f = launch(game, args, (dir / "shaders").string());
         fs::create_directories(dir / "shaders-cold");
-        // After a driver update the game's own kept programs are refused as well: cold runs go without them.
-        fs::remove_all(dir / "data" / "shaders");
+        // After a driver update the game's own kept programs are refused as well: cold runs go without
+        // them, and the warm run has those of the first launch back.
+        const fs::path kept = dir / "data" / "shaders", aside = dir / "kept-programs";
+        fs::rename(kept, aside);
         Run c = launch(game, args, (dir / "shaders-cold").string());
-        fs::remove_all(dir / "data" / "shaders");
+        fs::remove_all(kept);
         Run n = launch(game, args, "");
+        fs::remove_all(kept);
+        fs::rename(aside, kept);
         Run w = launch(game, args, (dir / "shaders").string());
         if (f.firstFrameMs < 0 || c.firstFrameMs < 0 || w.firstFrameMs < 0 || n.firstFrameMs < 0) {
             std::fprintf(stderr, "startup_bench: no first frame (exit codes %d, %d, %d, %d)\n", f.exitCode,
@@ -184,8 +188,10 @@ int main(int argc, char** argv) {
                            (dir / "shaders").string());
         levelAgainRss.push_back(again.peakRssKb / 1024.0);
         // The window's "Memory: 125 MB resident: ..." line as it closes: where that memory lives.
-        if (const size_t at = l.output.find("Memory: "); at != std::string::npos)
-            levelSplit = l.output.substr(at + 8, l.output.find('\n', at) - at - 8);
+        for (const Run* r : {&l, &again})
+            if (const size_t at = r->output.find("Memory: "); at != std::string::npos)
+                (r == &l ? levelSplit : levelAgainSplit) = r->output.substr(at + 8, r->output.find('\n', at) - at - 8);
+
         Run a = launch(game, {"--headless", "--level", "1", "--scenario", script, "--data-dir", (dir / "data-auto").string()},
                        (dir / "shaders").string());
         // "scenario ...: passed (2 commands, 1283 frames)": frames of 1/60 s of game time.
@@ -222,7 +228,8 @@ int main(int argc, char** argv) {
     std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB the "
                 "first time (its own programs compiled), %.0f MB again\n",
                 median(coldRss), median(warmRss), median(levelRss), median(levelAgainRss));
-    std::printf("startup: level 1 at its close, last run: %s\n", levelSplit.c_str());
+    std::printf("startup: level 1 at its close, last run, the first time: %s\n", levelSplit.c_str());
+    std::printf("startup: level 1 at its close, last run, again: %s\n", levelAgainSplit.c_str());
     std::printf("startup: headless autoplay of level 1 from launch to the attempt's end: %.1f game s in %.2f wall s, "
                 "median %.0fx real time (%.0f..%.0f)\n",
                 median(autoplayGameS), median(autoplayWallS), median(autoplayRatio), minOf(autoplayRatio),
