@@ -261,31 +261,34 @@ TEST_F(RenderFixture, RenderScaleDrawsTheWorldSmallerAndStretchesItOverTheWindow
 }
 
 // The effects over the world (particles, lamp glows) and the edge pass are drawn into the world's
-// smaller image before it is stretched over the window: tested against its depth, so a glow behind
-// the car stays hidden and one in the open shows, with the edge pass off, the edge filter and FXAA.
-TEST_F(RenderFixture, EffectsAtHalfScaleShareTheWorldsDepthBeforeTheStretch) {
+// own image before it is copied over the window (which has no depth buffer): tested against the
+// world's depth, at full and at half scale, so a glow behind the car stays hidden and one in the
+// open shows, with the edge pass off, the edge filter and FXAA.
+TEST_F(RenderFixture, EffectsShareTheWorldsDepthBeforeTheCopyOverTheWindow) {
     Camera& cam = street(engine);
     auto& particles = engine.emplaceService<ParticleSystem>();
     auto& fxaa = engine.emplaceService<FxaaPass>();
-    renderer->setRenderScale(0.5f);
     const glm::vec3 open{2.5f, 1.5f, 6.0f}, behindCar{0.0f, 0.3f, 11.0f};
-    for (int smoothing : {0, 1, 2}) {
-        fxaa.enabled = smoothing > 0;
-        fxaa.full = smoothing == 2;
-        particles.glow(open, 1.0f, {0, 1, 0});
-        particles.glow(behindCar, 0.6f, {0, 1, 0});
-        frame();
-        keep(*renderer, "glows-half-scale-" + std::to_string(smoothing));
-        std::vector<unsigned char> px;
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->readPixels(px, w, h));
-        const glm::vec3 a = cam.worldToScreenPoint(open, w, h), b = cam.worldToScreenPoint(behindCar, w, h);
-        const glm::ivec3 seen = pixel(px, w, int(a.x), int(a.y)), hidden = pixel(px, w, int(b.x), int(b.y));
-        EXPECT_GT(seen.g, seen.r + 60) << "the glow in the open shows; edge pass " << smoothing;
-        EXPECT_TRUE(reddish(hidden)) << "the car hides the glow behind it; edge pass " << smoothing << ": "
-                                     << hidden.r << "," << hidden.g << "," << hidden.b;
-        EXPECT_TRUE(skyish(pixel(px, w, w - 5, 5))) << "the stretch fills the window; edge pass " << smoothing;
-    }
+    for (float scale : {1.0f, 0.5f})
+        for (int smoothing : {0, 1, 2}) {
+            renderer->setRenderScale(scale);
+            fxaa.enabled = smoothing > 0;
+            fxaa.full = smoothing == 2;
+            particles.glow(open, 1.0f, {0, 1, 0});
+            particles.glow(behindCar, 0.6f, {0, 1, 0});
+            frame();
+            const std::string what = "scale " + std::to_string(scale) + ", edge pass " + std::to_string(smoothing);
+            keep(*renderer, "glows-" + std::to_string(int(scale * 100)) + "-" + std::to_string(smoothing));
+            std::vector<unsigned char> px;
+            int w = 0, h = 0;
+            ASSERT_TRUE(renderer->readPixels(px, w, h));
+            const glm::vec3 a = cam.worldToScreenPoint(open, w, h), b = cam.worldToScreenPoint(behindCar, w, h);
+            const glm::ivec3 seen = pixel(px, w, int(a.x), int(a.y)), hidden = pixel(px, w, int(b.x), int(b.y));
+            EXPECT_GT(seen.g, seen.r + 60) << "the glow in the open shows; " << what;
+            EXPECT_TRUE(reddish(hidden)) << "the car hides the glow behind it; " << what << ": " << hidden.r << ","
+                                         << hidden.g << "," << hidden.b;
+            EXPECT_TRUE(skyish(pixel(px, w, w - 5, 5))) << "the copy fills the window; " << what;
+        }
     fxaa.applicationQuit(engine);
     particles.applicationQuit(engine);
 }
