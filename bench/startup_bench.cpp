@@ -5,8 +5,8 @@
 // where the store and the analytics database are created); and warm (both left from the runs
 // before); where that time went (the game's "Start-up:" line, step by step); and the peak resident
 // memory of each run. Then the same for a level played for a few seconds, for the memory a played
-// level holds (the first time, its own programs compiled, and again, every program kept); and a level autoplayed headless from launch to the end of the attempt, as game
-// seconds per wall second.
+// level holds (the first time, its own programs compiled, and again, every program kept); and a
+// level autoplayed headless from launch to the end of the attempt, as game seconds per wall second.
 //
 //   build/startup_bench [runs]     (LP_NUM_THREADS=2 taskset -c 0,1 for the two-core figures)
 #include <sys/resource.h>
