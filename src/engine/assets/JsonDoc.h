@@ -1,6 +1,7 @@
 #pragma once
 // A read-only JSON document kept in one flat array of nodes. Big scene files are parsed straight
-// into it (nlohmann's event parser, no tree of maps), which makes reading and freeing them cheap.
+// into it (a quick reader of our own for plain files, nlohmann's event parser for anything else; no
+// tree of maps), which makes reading and freeing them cheap.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,11 +70,15 @@ public:
     // Parses text (comments allowed). On failure returns false and sets errorByte (1-based, where
     // parsing stopped) and errorText (the parser's own explanation).
     bool parse(const std::string& text);
+    // The general parser alone (parse uses it for what its quick reader leaves; tests hold the two
+    // to the same documents).
+    bool parseGeneral(const std::string& text);
     JsonRef root() const { return nodes_.empty() ? JsonRef() : JsonRef(this, 0); }
     size_t errorByte = 0;
     std::string errorText;
 
 private:
+    void reset(const std::string& text);
     friend class JsonRef;
     friend class JsonDocBuilder;
     struct Node {
