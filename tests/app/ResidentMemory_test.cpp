@@ -23,7 +23,9 @@ TEST(ResidentMemory, PartsAddUpAndTouchedHeapCountsAsOurs) {
     std::memset(block.get(), 1, kBytes);
     const mp::ResidentMemory::Split after = mp::ResidentMemory::now();
     EXPECT_GE(after.heapKb - before.heapKb, long(kBytes / 1024) * 9 / 10);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's own allocator answers mallinfo2 with zeros
     EXPECT_GE(after.mallocInUseKb - before.mallocInUseKb, long(kBytes / 1024));
+#endif
     EXPECT_GT(block[kBytes / 2], 0);
 
     const std::string text = mp::ResidentMemory::describe(after);
