@@ -54,6 +54,9 @@ public:
     bool init();
     // Frees the GL objects; the context they belong to must be current.
     void release();
+    // A texture of one byte a pixel read back as white with that alpha (the font atlas, and the white
+    // texel flat shapes are drawn over); the bound texture and the unpack alignment are left as found.
+    static unsigned coverageTexture(int width, int height, const unsigned char* coverage);
     bool ok() const { return flatProgram_ != 0 && texturedProgram_ != 0; }
     // Sends the vertices if they changed since the last upload; true when it sent them.
     bool upload();
@@ -104,6 +107,7 @@ public:
     static Paint paintFor(glm::vec4 color);
 
 private:
+    static void layOutVertices();  // the Vertex layout on the bound vertex array and buffer
     void emit(const Vertex* v, int n, Paint paint, unsigned texture);
     void add(Paint paint, unsigned texture, std::uint32_t count);
     void warmNextPaint();
