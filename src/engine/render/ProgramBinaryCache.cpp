@@ -2,10 +2,16 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,12 +61,91 @@ void note(const std::string& text) {
     if (gLog) gLog->info(text);
 }
 
+namespace fs = std::filesystem;
+
+// A kept program's file is "<program>-<vendor>-<build>.bin": the program's name made plain, the GL
+// vendor's hash (8 hex digits), and the hash of its sources and the driver's names and version (16).
+// Within one vendor a program has one build that can be loaded: the newest stored.
+std::string plainName(const std::string& name) {
+    std::string out;
+    for (char c : name) out += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : '_';
+    return out.empty() ? "program" : out;
+}
+
+std::uint32_t vendorHash() {
+    const std::uint64_t h = hashText(reinterpret_cast<const char*>(glGetString(GL_VENDOR)), 1469598103934665603ull);
+    return std::uint32_t(h ^ (h >> 32));
+}
+
+bool allHex(const std::string& s, size_t from, size_t count) {
+    if (from + count > s.size()) return false;
+    for (size_t i = from; i < from + count; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// "<prefix>-<8 hex>-<16 hex>.bin": the part before the build ("<prefix>-<8 hex>-"), or "" when the
+// file is not named as a kept program.
+std::string programAndVendor(const std::string& file) {
+    constexpr size_t tail = 1 + 8 + 1 + 16 + 4;  // "-vvvvvvvv-bbbbbbbbbbbbbbbb.bin"
+    if (file.size() <= tail || file.compare(file.size() - 4, 4, ".bin") != 0) return "";
+    const size_t at = file.size() - tail;
+    if (file[at] != '-' || file[at + 9] != '-' || !allHex(file, at + 1, 8) || !allHex(file, at + 10, 16)) return "";
+    return file.substr(0, at + 10);
+}
+
+// Files this cache named in an earlier form ("<16 hex>.bin"), which nothing reads any more.
+bool earlierForm(const std::string& file) { return file.size() == 20 && allHex(file, 0, 16) && file.compare(16, 4, ".bin") == 0; }
+
+// A half-written file ("<kept file>.tmp<pid>") whose writer is gone: it crashed or was killed mid-write.
+bool abandonedTemp(const std::string& file) {
+    const size_t at = file.rfind(".bin.tmp");
+    if (at == std::string::npos || file.size() == at + 8) return false;
+    char* end = nullptr;
+    const long pid = std::strtol(file.c_str() + at + 8, &end, 10);
+    if (*end != '\0' || pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A kept program none of the game's programs has loaded for this long is left by a build that no longer
+// has it (loading refreshes a file's time): compiling it again, were it ever wanted, is the worst case.
+constexpr auto kUnusedFor = std::chrono::hours(24 * 60);
+
+// Removes the files in the folder that can never be loaded again; `keep` is the one just stored, and
+// others of its program and vendor are its older builds. Returns how many went.
+int prune(const std::string& keep) {
+    std::error_code ec;
+    const std::string keepName = keep.empty() ? "" : fs::path(keep).filename().string();
+    const std::string sameProgram = programAndVendor(keepName);
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (fs::directory_iterator it(gFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string file = it->path().filename().string();
+        if (file == keepName) continue;
+        const std::string prefix = programAndVendor(file);
+        bool stale = earlierForm(file) || abandonedTemp(file) || (!sameProgram.empty() && prefix == sameProgram);
+        if (!stale && !prefix.empty() && keep.empty()) {
+            const auto written = fs::last_write_time(it->path(), ec);
+            stale = !ec && now - written > kUnusedFor;
+        }
+        if (stale && fs::remove(it->path(), ec)) {
+            note("Shaders: removed " + file + ", a kept program no driver or game build here can load again");
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 void ProgramBinaryCache::open(const std::string& folder, Log& log) {
     gFolder = folder;
     gLog = &log;
     gLoads = 0;
+    // Each driver update or change to a program's sources leaves files behind; without this the
+    // folder would grow with every one.
+    prune("");
 }
 
 void ProgramBinaryCache::close() {
@@ -72,21 +157,21 @@ bool ProgramBinaryCache::isOpen() { return !gFolder.empty(); }
 
 int ProgramBinaryCache::loads() { return gLoads; }
 
-std::string ProgramBinaryCache::pathFor(const char* vertexSource, const char* fragmentSource) {
+std::string ProgramBinaryCache::pathFor(const std::string& name, const char* vertexSource, const char* fragmentSource) {
     if (gFolder.empty()) return "";
     // The driver's names are part of the key: another driver (or version) gets entries of its own.
     std::uint64_t h = hashText(vertexSource, 1469598103934665603ull);
     h = hashText(fragmentSource, h);
     for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION})
         h = hashText(reinterpret_cast<const char*>(glGetString(what)), h);
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(h));
-    return gFolder + "/" + name;
+    char tail[40];
+    std::snprintf(tail, sizeof tail, "-%08x-%016llx.bin", vendorHash(), static_cast<unsigned long long>(h));
+    return gFolder + "/" + plainName(name) + tail;
 }
 
 unsigned ProgramBinaryCache::load(const std::string& name, const char* vertexSource, const char* fragmentSource) {
     if (gFolder.empty() || !driverKeepsBinaries()) return 0;
-    const std::string path = pathFor(vertexSource, fragmentSource);
+    const std::string path = pathFor(name, vertexSource, fragmentSource);
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;  // not kept yet
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -113,6 +198,9 @@ unsigned ProgramBinaryCache::load(const std::string& name, const char* vertexSou
         return 0;
     }
     ++gLoads;
+    // In use: the age rule in prune() leaves it alone.
+    std::error_code ec;
+    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
     return program;
 }
 
@@ -140,7 +228,7 @@ void ProgramBinaryCache::store(const std::string& name, unsigned program, const 
     // Written beside and renamed into place, so a reader never sees half a file.
     std::error_code ec;
     std::filesystem::create_directories(gFolder, ec);
-    const std::string path = pathFor(vertexSource, fragmentSource);
+    const std::string path = pathFor(name, vertexSource, fragmentSource);
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -153,7 +241,11 @@ void ProgramBinaryCache::store(const std::string& name, unsigned program, const 
         }
     }
     std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return;
+    }
+    prune(path);
 }
 
 }  // namespace mp

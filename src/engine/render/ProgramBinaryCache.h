@@ -3,7 +3,9 @@
 // glProgramBinary in place of compiling their GLSL again. Compiling even one shader makes the GL
 // driver build its library of built-in functions, about 6 MB held until the context goes, and each
 // link keeps more; a program from its binary needs neither. A binary the driver refuses (a driver
-// update) or a damaged file is logged and compiled again, and the fresh binary replaces it.
+// update) or a damaged file is logged and compiled again, and the fresh binary replaces it. Files
+// that can never be loaded again (an older build of a program, one kept under an older driver of the
+// same vendor, one unused for two months, a write cut short) are removed, each with a log line.
 #include <string>
 
 namespace mp {
@@ -13,7 +15,7 @@ class Log;
 class ProgramBinaryCache {
 public:
     // Programs linked from now on are looked for and kept in `folder` (created when needed);
-    // `log` hears about refused or damaged entries. Until then, and after close(), nothing is cached.
+    // `log` hears about refused, damaged and removed entries. Call with the GL context current. Until then, and after close(), nothing is cached.
     static void open(const std::string& folder, Log& log);
     static void close();
     static bool isOpen();
@@ -27,7 +29,7 @@ public:
     // Programs taken from the cache since it was opened.
     static int loads();
     // Where the program for these sources is kept ("" when the cache is closed).
-    static std::string pathFor(const char* vertexSource, const char* fragmentSource);
+    static std::string pathFor(const std::string& name, const char* vertexSource, const char* fragmentSource);
 };
 
 }  // namespace mp

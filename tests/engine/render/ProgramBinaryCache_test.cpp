@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -102,6 +104,66 @@ TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADama
         EXPECT_EQ(launch.draw(gl, folder), first);
         EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size())) << "the programs compiled again were kept";
     }
+    fs::remove_all(folder);
+}
+
+// Every driver update and every change to a program's sources leaves files behind: the folder must not
+// grow with them, and nothing that is not ours, or that a launch could still load, may go.
+TEST(ProgramBinaryCache, RemovesOnlyItsOwnFilesThatCanNeverBeLoadedAgain) {
+    OffscreenGl gl;
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries (its shader cache is off)";
+    const fs::path folder = fs::temp_directory_path() / ("mp-program-prune-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    // The name this driver gives the mesh program, less its build: "mesh-<vendor>-".
+    Log probe;
+    ProgramBinaryCache::open(folder.string(), probe);
+    const std::string kept = fs::path(ProgramBinaryCache::pathFor("mesh", "a", "b")).filename().string();
+    ProgramBinaryCache::close();
+    const std::string thisVendor = kept.substr(0, kept.size() - 20);
+    const std::string otherVendor = thisVendor == "mesh-00000000-" ? "mesh-00000001-" : "mesh-00000000-";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 90);
+
+    struct Case {
+        std::string file;
+        bool old;  // last written (or loaded) three months ago
+        bool stays;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {thisVendor + "0000000000000000.bin", false, false, "an older build of a program stored again"},
+        {"0123456789abcdef.bin", false, false, "the form this cache named its files in before"},
+        {thisVendor + "0000000000000000.bin.tmp" + std::to_string(INT_MAX), false, false, "a write whose writer is gone"},
+        {otherVendor + "00000000000000aa.bin", true, false, "another vendor's entry unused for three months"},
+        {thisVendor + "0000000000000000.bin.tmp" + std::to_string(::getpid()), false, true, "a write under way"},
+        {otherVendor + "00000000000000bb.bin", false, true, "another vendor's entry in use (a second GPU)"},
+        {"notes.txt", true, true, "a file that is not ours"},
+        {"mesh-xyz-0000000000000000.bin", true, true, "a name ours do not have"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.file) << "x";
+        if (c.old) fs::last_write_time(folder / c.file, longAgo);
+    }
+    {
+        Launch launch;
+        launch.draw(gl, folder);
+        EXPECT_TRUE(launch.engine.log().hasPart("Shaders: removed ")) << "each removal is logged";
+    }
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.file), c.stays) << c.file << ": " << c.why;
+
+    // The renderer's programs were stored; a second launch loads every one and removes none.
+    const auto count = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    {
+        Launch launch;
+        launch.draw(gl, folder);
+        EXPECT_GE(ProgramBinaryCache::loads(), 4);
+        EXPECT_FALSE(launch.engine.log().hasPart("Shaders: removed "));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), count);
     fs::remove_all(folder);
 }
 
