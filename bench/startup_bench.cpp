@@ -5,7 +5,7 @@
 // where the store and the analytics database are created); and warm (both left from the runs
 // before); where that time went (the game's "Start-up:" line, step by step); and the peak resident
 // memory of each run. Then the same for a level played for a few seconds, for the memory a played
-// level holds (the first time, its own programs compiled, and again, every program kept); and a
+// level holds (the first time, after one launch of the start-up scene, and again); and a
 // level autoplayed headless from launch to the end of the attempt, as game seconds per wall second.
 //
 //   build/startup_bench [runs]     (LP_NUM_THREADS=2 taskset -c 0,1 for the two-core figures)
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
                               (dir / "data").string()},
                        (dir / "shaders").string());
         levelRss.push_back(l.peakRssKb / 1024.0);
-        // Played again: every program it draws with is kept by now, as on any launch after a player's first.
+        // Played again, as on any launch after a player's second.
         Run again = launch(game, {"--offscreen", "--level", "1", "--frames", "600", "--autoplay", "--data-dir",
                                   (dir / "data").string()},
                            (dir / "shaders").string());
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     printSteps("cold", coldOrder, coldSteps);
     printSteps("warm", warmOrder, warmSteps);
     std::printf("startup: peak resident memory: cold %.0f MB, warm %.0f MB; level 1 played for 600 frames %.0f MB the "
-                "first time (its own programs compiled), %.0f MB again\n",
+                "first time (after one launch of the start-up scene), %.0f MB again\n",
                 median(coldRss), median(warmRss), median(levelRss), median(levelAgainRss));
     std::printf("startup: level 1 at its close, last run, the first time: %s\n", levelSplit.c_str());
     std::printf("startup: level 1 at its close, last run, again: %s\n", levelAgainSplit.c_str());

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ProgramBinaryCache.h"
 #include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 
@@ -44,6 +45,9 @@ void main() {
     fragColor = vColor * (k * k);
 }
 )";
+
+// A launch that compiles programs compiles this one too, so no later launch compiles it mid-level.
+[[maybe_unused]] const bool kKeptAlong = (ProgramBinaryCache::keepAlong("particles", kVertex, kFragment), true);
 
 }  // namespace
 

@@ -27,6 +27,12 @@ namespace {
 std::string gFolder;
 Log* gLog = nullptr;
 int gLoads = 0;
+bool gUnkeptTaken = false;
+
+std::vector<ProgramBinaryCache::Program>& keptAlong() {
+    static std::vector<ProgramBinaryCache::Program> programs;
+    return programs;
+}
 
 constexpr std::uint32_t kMagic = 0x4250504du;  // "MPPB"
 
@@ -143,6 +149,7 @@ void ProgramBinaryCache::open(const std::string& folder, Log& log) {
     gFolder = folder;
     gLog = &log;
     gLoads = 0;
+    gUnkeptTaken = false;
     // Each driver update or change to a program's sources leaves files behind; without this the
     // folder would grow with every one.
     prune("");
@@ -156,6 +163,20 @@ void ProgramBinaryCache::close() {
 bool ProgramBinaryCache::isOpen() { return !gFolder.empty(); }
 
 int ProgramBinaryCache::loads() { return gLoads; }
+
+void ProgramBinaryCache::keepAlong(const char* name, const char* vertexSource, const char* fragmentSource) {
+    keptAlong().push_back({name, vertexSource, fragmentSource});
+}
+
+std::vector<ProgramBinaryCache::Program> ProgramBinaryCache::takeUnkept() {
+    std::vector<Program> unkept;
+    if (gFolder.empty() || gUnkeptTaken || !driverKeepsBinaries()) return unkept;
+    gUnkeptTaken = true;
+    std::error_code ec;
+    for (const Program& p : keptAlong())
+        if (!fs::exists(pathFor(p.name, p.vertexSource, p.fragmentSource), ec)) unkept.push_back(p);
+    return unkept;
+}
 
 std::string ProgramBinaryCache::pathFor(const std::string& name, const char* vertexSource, const char* fragmentSource) {
     if (gFolder.empty()) return "";

@@ -7,6 +7,7 @@
 // that can never be loaded again (an older build of a program, one kept under an older driver of the
 // same vendor, one unused for two months, a write cut short) are removed, each with a log line.
 #include <string>
+#include <vector>
 
 namespace mp {
 
@@ -26,6 +27,18 @@ public:
     static void store(const std::string& name, unsigned program, const char* vertexSource, const char* fragmentSource);
     // Asks the driver to keep the program retrievable: call between glCreateProgram and glLinkProgram.
     static void retrievable(unsigned program);
+    // Programs drawn only in some scenes, and late (an effect's), named by their owners at start so a
+    // launch that compiles anyway (the first, or after a driver update) compiles and keeps them too: a
+    // later launch then compiles none, and never builds the driver's compiler state (about 6 MB, held
+    // to the end) in the middle of a level.
+    static void keepAlong(const char* name, const char* vertexSource, const char* fragmentSource);
+    struct Program {
+        const char* name;
+        const char* vertexSource;
+        const char* fragmentSource;
+    };
+    // The programs named by keepAlong that are not kept yet, each handed out once after open().
+    static std::vector<Program> takeUnkept();
     // Programs taken from the cache since it was opened.
     static int loads();
     // Where the program for these sources is kept ("" when the cache is closed).

@@ -61,6 +61,12 @@ bool ShaderProgram::build(Log& log, const std::string& name, const char* vertexS
     }
     ProgramBinaryCache::store(name, p, vertexSource, fragmentSource);
     program_ = p;
+    // The driver's compiler state is built now in any case: the programs this launch may only need
+    // later are compiled with it and kept, so the next launch compiles nothing.
+    for (const ProgramBinaryCache::Program& later : ProgramBinaryCache::takeUnkept()) {
+        ShaderProgram kept;
+        kept.build(log, later.name, later.vertexSource, later.fragmentSource);
+    }
     return true;
 }
 

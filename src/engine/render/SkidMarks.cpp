@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ProgramBinaryCache.h"
 #include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 
@@ -46,6 +47,9 @@ void main() {
 // road and its painted lines (up to 6 cm), and the depth test is offset too, so the road never
 // shows through them.
 constexpr float kLift = 0.07f;
+
+// A launch that compiles programs compiles this one too, so no later launch compiles it mid-level.
+[[maybe_unused]] const bool kKeptAlong = (ProgramBinaryCache::keepAlong("skid marks", kVertex, kFragment), true);
 
 }  // namespace
 

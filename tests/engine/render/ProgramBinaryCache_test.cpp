@@ -74,8 +74,11 @@ TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADama
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries (its shader cache is off)";
     std::vector<fs::path> kept;
-    for (auto& entry : fs::directory_iterator(folder)) kept.push_back(entry.path());
-    ASSERT_GE(kept.size(), 4u) << "each program the renderer linked is kept";
+    // The renderer's own programs (the effects' are kept along with them, but this scene draws none).
+    for (auto& entry : fs::directory_iterator(folder))
+        for (const char* drawn : {"mesh-", "sky-", "sun-", "shadow-", "stretch-"})
+            if (entry.path().filename().string().rfind(drawn, 0) == 0) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 5u) << "each program the renderer linked is kept";
 
     {
         Launch launch;
@@ -103,6 +106,35 @@ TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADama
         Launch launch;
         EXPECT_EQ(launch.draw(gl, folder), first);
         EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size())) << "the programs compiled again were kept";
+    }
+    fs::remove_all(folder);
+}
+
+// An effect's program, drawn late in some scenes only, is compiled by a launch that compiles anyway
+// (it builds the driver's compiler state in any case), and by no other.
+TEST(ProgramBinaryCache, ALaunchThatCompilesKeepsTheProgramsNamedToGoAlong) {
+    static const char* kVertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    static const char* kFragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(0.25); }\n";
+    ProgramBinaryCache::keepAlong("later effect", kVertex, kFragment);
+    OffscreenGl gl;
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries (its shader cache is off)";
+    const fs::path folder = fs::temp_directory_path() / ("mp-program-along-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    std::string later;
+    {
+        Launch launch;
+        launch.draw(gl, folder);
+        later = ProgramBinaryCache::pathFor("later effect", kVertex, kFragment);
+        EXPECT_TRUE(fs::exists(later)) << "the first launch compiled the renderer's programs, and this one with them";
+    }
+    fs::remove(later);
+    {
+        Launch launch;
+        launch.draw(gl, folder);
+        EXPECT_FALSE(fs::exists(later)) << "a launch that found all its programs kept compiles nothing";
     }
     fs::remove_all(folder);
 }
