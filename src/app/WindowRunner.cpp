@@ -74,6 +74,8 @@ bool WindowRunner::open() {
 
     // Linked programs are kept in the data folder: a launch after the first compiles no GLSL.
     ProgramBinaryCache::open(o.dataDir + "/shaders", engine_.log());
+    // The renderer's and the UI's programs, when not kept, are compiled in one context made for them.
+    ProgramBinaryCache::Batch startProgramsTogether;
     auto& renderer = engine_.emplaceService<Renderer>(engine_.log(), window_.sdlWindow(), window_.glContext());
     renderer_ = &renderer;
     if (!renderer.ok()) {

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <SDL2/SDL.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ std::string gFolder;
 Log* gLog = nullptr;
 int gLoads = 0;
 bool gUnkeptTaken = false;
+int gBatches = 0;
+SDL_GLContext gApart = nullptr;  // the context programs are compiled in, while a batch lasts
+bool gNoApart = false;           // making one failed once: not tried again in this process
 
 std::vector<ProgramBinaryCache::Program>& keptAlong() {
     static std::vector<ProgramBinaryCache::Program> programs;
@@ -166,6 +170,38 @@ int ProgramBinaryCache::loads() { return gLoads; }
 
 void ProgramBinaryCache::keepAlong(const char* name, const char* vertexSource, const char* fragmentSource) {
     keptAlong().push_back({name, vertexSource, fragmentSource});
+}
+
+bool ProgramBinaryCache::apart(const std::function<void()>& work) {
+    if (gFolder.empty() || gNoApart || !driverKeepsBinaries()) return false;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext home = SDL_GL_GetCurrentContext();
+    if (!window || !home) return false;
+    if (gApart) {
+        SDL_GL_MakeCurrent(window, gApart);
+    } else if (!(gApart = SDL_GL_CreateContext(window))) {  // current once made
+        note(std::string("Shaders: no second GL context to compile in (") + SDL_GetError() +
+             "); compiling in the window's, whose compiler state then stays");
+        gNoApart = true;
+        SDL_GL_MakeCurrent(window, home);
+        return false;
+    }
+    work();
+    SDL_GL_MakeCurrent(window, home);
+    if (gBatches == 0) {
+        SDL_GL_DeleteContext(gApart);
+        gApart = nullptr;
+    }
+    return true;
+}
+
+ProgramBinaryCache::Batch::Batch() { ++gBatches; }
+
+ProgramBinaryCache::Batch::~Batch() {
+    if (--gBatches == 0 && gApart) {
+        SDL_GL_DeleteContext(gApart);
+        gApart = nullptr;
+    }
 }
 
 std::vector<ProgramBinaryCache::Program> ProgramBinaryCache::takeUnkept() {

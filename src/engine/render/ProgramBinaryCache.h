@@ -2,10 +2,12 @@
 // Linked GL programs kept on disk between launches (<data dir>/shaders/), loaded with
 // glProgramBinary in place of compiling their GLSL again. Compiling even one shader makes the GL
 // driver build its library of built-in functions, about 6 MB held until the context goes, and each
-// link keeps more; a program from its binary needs neither. A binary the driver refuses (a driver
+// link keeps more; a program from its binary needs neither. A program not kept yet is compiled in a
+// context made for it and deleted after (apart()), so that state goes, and loaded from its binary. A binary the driver refuses (a driver
 // update) or a damaged file is logged and compiled again, and the fresh binary replaces it. Files
 // that can never be loaded again (an older build of a program, one kept under an older driver of the
 // same vendor, one unused for two months, a write cut short) are removed, each with a log line.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,21 @@ public:
     };
     // The programs named by keepAlong that are not kept yet, each handed out once after open().
     static std::vector<Program> takeUnkept();
+    // Runs `work` (compiling and storing programs) with a GL context of its own current, made for the
+    // purpose on the current window and deleted after (at the end of the outermost Batch), then makes
+    // the window's context current again; the driver's compiler state (its library of built-in
+    // functions, about 6 MB, and what each link leaves) goes with that context, and the window's loads
+    // the programs from their binaries. False, with nothing run, when the cache is closed, the driver
+    // keeps no binaries or no second context can be made: compile in the current context then.
+    static bool apart(const std::function<void()>& work);
+    // Programs compiled apart while one is open share one context, made once.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // Programs taken from the cache since it was opened.
     static int loads();
     // Where the program for these sources is kept ("" when the cache is closed).

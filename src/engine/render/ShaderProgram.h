@@ -14,6 +14,10 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     bool build(Log& log, const std::string& name, const char* vertexSource, const char* fragmentSource);
+    // A linked program for these sources, the caller's to delete; 0 when it does not build (logged when
+    // `log` is given). Taken from the kept programs when there; else compiled, apart from the current
+    // context when the result can be kept (see ProgramBinaryCache::apart), and kept.
+    static unsigned link(Log* log, const std::string& name, const char* vertexSource, const char* fragmentSource);
     bool ok() const { return program_ != 0; }
     void use() const;
     int uniform(const char* name) const;

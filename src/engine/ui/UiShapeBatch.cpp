@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/render/ProgramBinaryCache.h"
+#include "engine/render/ShaderProgram.h"
 
 namespace mp {
 
@@ -52,44 +52,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* name, const char* vertex, const char* fragment) {
-    if (GLuint kept = ProgramBinaryCache::load(name, vertex, fragment)) return kept;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    ProgramBinaryCache::retrievable(p);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(p);
-        return 0;
-    }
-    ProgramBinaryCache::store(name, p, vertex, fragment);
-    return p;
-}
-
 std::uint32_t pack(glm::vec4 c) {
     auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
@@ -130,8 +92,8 @@ unsigned UiShapeBatch::coverageTexture(int width, int height, const unsigned cha
 }
 
 bool UiShapeBatch::init() {
-    flatProgram_ = link("ui flat", kFlatVertex, kFlatFragment);
-    texturedProgram_ = link("ui textured", kTexturedVertex, kTexturedFragment);
+    flatProgram_ = ShaderProgram::link(nullptr, "ui flat", kFlatVertex, kFlatFragment);
+    texturedProgram_ = ShaderProgram::link(nullptr, "ui textured", kTexturedVertex, kTexturedFragment);
     if (!ok()) {
         release();
         return false;

@@ -27,8 +27,9 @@ struct Launch {
     Engine engine{test::typesOf<registerRenderTypes>()};
     Renderer* renderer = nullptr;
 
+    // `folder` empty: no cache.
     std::vector<unsigned char> draw(OffscreenGl& gl, const fs::path& folder) {
-        ProgramBinaryCache::open(folder.string(), engine.log());
+        if (!folder.empty()) ProgramBinaryCache::open(folder.string(), engine.log());
         renderer = &engine.emplaceService<Renderer>(engine.log(), gl.window, gl.context);
         EXPECT_TRUE(renderer->ok());
         auto box = [&](const char* name, glm::vec3 at, glm::vec3 size, glm::vec4 colour) {
@@ -58,21 +59,28 @@ struct Launch {
     }
 };
 
-TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADamagedOneIsCompiledAgain) {
+TEST(ProgramBinaryCache, ProgramsCompiledApartAndKeptDrawTheSamePictureAndADamagedOneIsCompiledAgain) {
     OffscreenGl gl;
     ASSERT_TRUE(gl.ok()) << gl.error;
     const fs::path folder = fs::temp_directory_path() / ("mp-program-cache-" + std::to_string(::getpid()));
     fs::remove_all(folder);
 
+    // With no cache, every program is compiled in the window's own context.
     std::vector<unsigned char> first;
     {
         Launch launch;
-        first = launch.draw(gl, folder);
-        EXPECT_EQ(ProgramBinaryCache::loads(), 0) << "an empty folder has nothing to load";
+        first = launch.draw(gl, "");
     }
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries (its shader cache is off)";
+    {
+        // Compiled in a context of their own, kept, and loaded into the window's from their binaries.
+        Launch launch;
+        EXPECT_EQ(launch.draw(gl, folder), first);
+        EXPECT_EQ(ProgramBinaryCache::loads(), 5) << "each program compiled apart is loaded here";
+        EXPECT_EQ(SDL_GL_GetCurrentContext(), gl.context) << "the window's context is current again";
+    }
     std::vector<fs::path> kept;
     // The renderer's own programs (the effects' are kept along with them, but this scene draws none).
     for (auto& entry : fs::directory_iterator(folder))
@@ -83,7 +91,7 @@ TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADama
     {
         Launch launch;
         EXPECT_EQ(launch.draw(gl, folder), first) << "programs from their binaries draw what compiled ones drew";
-        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size()));
+        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size())) << "none is compiled";
         EXPECT_FALSE(launch.engine.log().hasPart("Shaders:"));
     }
 
@@ -100,12 +108,13 @@ TEST(ProgramBinaryCache, ALaterLaunchDrawsTheSamePictureFromKeptProgramsAndADama
         Launch launch;
         EXPECT_EQ(launch.draw(gl, folder), first);
         EXPECT_TRUE(launch.engine.log().hasPart("is damaged; compiling it again"));
-        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size()) - 2);
+        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size())) << "the two compiled apart again, kept, then loaded";
     }
     {
         Launch launch;
         EXPECT_EQ(launch.draw(gl, folder), first);
-        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size())) << "the programs compiled again were kept";
+        EXPECT_EQ(ProgramBinaryCache::loads(), int(kept.size()));
+        EXPECT_FALSE(launch.engine.log().hasPart("Shaders:")) << "the programs compiled again were kept whole";
     }
     fs::remove_all(folder);
 }
