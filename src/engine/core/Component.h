@@ -2,9 +2,11 @@
 // Base of every behaviour placed on an object. The engine calls the lifecycle hooks in the frame
 // order written out in Engine::frame; see Engine.h for when each one runs.
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Routine.h"
@@ -101,5 +103,41 @@ private:
     unsigned routineEpoch_ = 0;  // bumped on deactivation; older routines stop
     std::uint8_t hooks_ = kAllHooks;
 };
+
+// dynamic_cast<T*>(c) for a component, with the answer kept for each concrete class it has met:
+// a cast that fails compares the names of every class up the chain, and the engine asks "is this
+// a T?" of hundreds of components a frame (getComponent, finding by type, the UI's walk). Within one
+// concrete class the T part always sits at the same distance from the Component part, so one real
+// cast per class and T serves them all. Kept per thread, as the cast itself may be used from any.
+template <class T>
+T* componentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Seen {
+        const std::type_info* type;  // null: a free slot
+        std::ptrdiff_t offset;       // from the Component part to the T part; kNotA when it is no T
+    };
+    constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    // An open table by the class's type record; past three quarters full, new classes meet the
+    // plain cast (a game has a few dozen component classes).
+    constexpr unsigned kSlots = 64, kMostKept = 48;
+    static thread_local Seen seen[kSlots];
+    static thread_local unsigned kept = 0;
+    const std::type_info* type = &typeid(*c);
+    unsigned i = unsigned((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+    for (; seen[i].type; i = (i + 1) % kSlots)
+        if (seen[i].type == type)
+            return seen[i].offset == kNotA ? nullptr
+                                           : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + seen[i].offset);
+    T* t = dynamic_cast<T*>(c);
+    if (kept < kMostKept) {
+        seen[i] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
+        ++kept;
+    }
+    return t;
+}
+template <class T>
+const T* componentCast(const Component* c) {
+    return componentCast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace mp

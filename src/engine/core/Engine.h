@@ -101,14 +101,14 @@ public:
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : ofType<T>())
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return dynamic_cast<T*>(c);
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return componentCast<T>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : ofType<T>())
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(dynamic_cast<T*>(c));
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(componentCast<T>(c));
         return out;
     }
     // Components whose registered type is, or derives from, typeName.
@@ -216,7 +216,7 @@ private:
         if (entry.generation != liveGeneration_) {
             entry.list.clear();
             for (Component* c : live_)
-                if (dynamic_cast<T*>(c)) entry.list.push_back(c);
+                if (componentCast<T>(c)) entry.list.push_back(c);
             entry.generation = liveGeneration_;
         }
         return entry.list;

@@ -29,13 +29,13 @@ void UISystem::visit(GameObject& go, const UiRect& parentRect, float scale, bool
     UiRect r = parentRect;
     const auto& components = go.components();
     for (const auto& c : components)
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get()); rt && !rt->destroyed()) {
+        if (auto* rt = componentCast<RectTransform>(c.get()); rt && !rt->destroyed()) {
             if (!isRoot) r = rt->place(parentRect, scale);
             rt->screenRect_ = r;
             break;
         }
     for (const auto& c : components)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->destroyed() && g->enabled()) {
+        if (auto* g = componentCast<Graphic>(c.get()); g && !g->destroyed() && g->enabled()) {
             g->rect_ = r;
             g->scale_ = scale;
             out.push_back(g);
