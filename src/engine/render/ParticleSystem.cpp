@@ -24,11 +24,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform float uShade;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
     vCorner = aCorner;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * uShade, aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -174,7 +175,7 @@ void ParticleSystem::render(Engine& engine) {
     const glm::mat4 viewProj = camera->projectionMatrix(renderer->aspect()) * camera->viewMatrix();
     renderer->bindWorldTarget();  // below a render scale of 1, the world's smaller image and its depth
     glDepthFunc(GL_LESS);
-    g.drawBlended(viewProj, quads);
+    g.drawBlended(viewProj, quads, renderer->worldShade());
     stats_.quads = quads;
     stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -45,7 +45,7 @@ void QuadStream::upload(const void* vertices, std::size_t vertexSize, int quads,
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(std::size_t(quads) * 4 * vertexSize), vertices);
 }
 
-void QuadStream::drawBlended(const glm::mat4& viewProj, int quads) const {
+void QuadStream::drawBlended(const glm::mat4& viewProj, int quads, float shade) const {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -53,6 +53,7 @@ void QuadStream::drawBlended(const glm::mat4& viewProj, int quads) const {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
     glUniformMatrix4fv(program_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(program_.uniform("uShade"), shade);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

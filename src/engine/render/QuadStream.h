@@ -32,8 +32,9 @@ public:
     // ready for draw(). The vertex array is made on first use, with the attributes at locations 0, 1, ...
     void upload(const void* vertices, std::size_t vertexSize, int quads, std::initializer_list<Attribute> layout);
     // Draws the quads premultiplied-alpha blended over the world, depth-tested but not writing depth;
-    // the depth function and any polygon offset are the caller's.
-    void drawBlended(const glm::mat4& viewProj, int quads) const;
+    // the depth function and any polygon offset are the caller's. `shade` goes to the uniform uShade
+    // (Renderer::worldShade), which the program multiplies its colours by.
+    void drawBlended(const glm::mat4& viewProj, int quads, float shade) const;
     void release();
 
 private:

@@ -500,8 +500,10 @@ void Renderer::render(Engine& engine) {
     stats_ = Stats{};
     frameReady_ = true;
     worldInImage_ = false;
+    shade_ = 1.0f;
     if (!ok()) return;
     Impl& im = *impl_;
+    if (shadeSource_) shade_ = std::clamp(shadeSource_(), 0.0f, 1.0f);
 
     // The world goes into its own image at the render scale, copied over the window at the end.
     const int drawW = std::max(1, int(std::lround(width_ * renderScale_)));
@@ -537,7 +539,7 @@ void Renderer::render(Engine& engine) {
         glViewport(0, 0, width_, height_);
         if (!im.noCameraLogged) log_.info("Renderer: no enabled camera in the scene; drawing the sky colour only");
         im.noCameraLogged = true;
-        glm::vec4 c = settings->skyHorizonColor;
+        const glm::vec3 c = glm::vec3(settings->skyHorizonColor) * shade_;
         glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -560,7 +562,7 @@ void Renderer::render(Engine& engine) {
     glm::vec3 camPos = camera->transform().position();
 
     // Below the sky's dome the sky is the ground colour: a clear gives it for nothing.
-    glm::vec4 below = settings->groundColor;
+    const glm::vec3 below = glm::vec3(settings->groundColor) * shade_;
     glClearColor(below.r, below.g, below.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -696,6 +698,7 @@ void Renderer::render(Engine& engine) {
     glUniform3fv(im.mesh.uniform("uSkyAmbient"), 1, glm::value_ptr(skyAmb));
     glUniform3fv(im.mesh.uniform("uGroundAmbient"), 1, glm::value_ptr(groundAmb));
     glUniform3fv(im.mesh.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(settings->fogColor)));
+    glUniform1f(im.mesh.uniform("uShade"), shade_);
     float fogRange = settings->fogEnd - settings->fogStart;
     glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
     glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
@@ -719,6 +722,7 @@ void Renderer::render(Engine& engine) {
         glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
         glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
         glUniform1f(im.sky.uniform("uGlowCap"), cap);
+        glUniform1f(im.sky.uniform("uShade"), shade_);
         glBindVertexArray(im.skyDome.vao);
         glDrawElements(GL_TRIANGLES, im.skyDome.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -732,7 +736,7 @@ void Renderer::render(Engine& engine) {
             im.sun.use();
             glUniformMatrix4fv(im.sun.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
             glUniformMatrix3fv(im.sun.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
-            glUniform3fv(im.sun.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+            glUniform3fv(im.sun.uniform("uSunColor"), 1, glm::value_ptr(sunColor * shade_));
             glUniform1f(im.sun.uniform("uGlowCap"), cap);
             glBindVertexArray(im.sunFan.vao);
             glDrawElements(GL_TRIANGLES, im.sunFan.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
@@ -755,6 +759,7 @@ void Renderer::render(Engine& engine) {
         glPolygonOffset(-1.0f, -2.0f);
         im.shadow.use();
         glUniformMatrix4fv(im.shadow.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(im.shadow.uniform("uColor"), 1, glm::value_ptr(glm::vec3(0.05f, 0.06f, 0.09f) * shade_));
         glBindVertexArray(im.shadowShape.vao);
         glBindBuffer(GL_ARRAY_BUFFER, im.instanceVbo);
         setInstanceAttributes(im.shadowStart * sizeof(Instance));

@@ -73,6 +73,14 @@ public:
     // over the world, calls it; without that service the renderer does it at the end of its own drawing.
     void compositeWorld();
     static constexpr float kMinRenderScale = 0.5f;
+    // A factor every colour of the world is drawn times this frame (1: as lit), the effects over it
+    // included. Something laid over the whole picture that only darkens it (a paused game's dim) costs
+    // next to nothing folded in where the world's colours are made, where drawn afterwards it blends
+    // every pixel of the window. The source is asked once a frame, before the world is drawn;
+    // worldShade() is what this frame's world was given. Darkening is linear, so blending, adding and
+    // fog commute with it; only what passes 1 is cut to 1 before it is darkened.
+    void setWorldShadeSource(std::function<float()> source) { shadeSource_ = std::move(source); }
+    float worldShade() const { return shade_; }
     // Auto: the scale follows how long frames take against their budget (the time between two
     // frames the window paces to). frameTook() is told each frame's work (everything but the wait
     // for the next frame); a quarter second over budget drops to half scale, two seconds at well
@@ -142,6 +150,8 @@ private:
     int width_ = 1280, height_ = 720;
     bool frameReady_ = false;
     float renderScale_ = 1.0f;
+    std::function<float()> shadeSource_;
+    float shade_ = 1.0f;
     bool worldInImage_ = false;  // this frame's world is in the renderer's image, not yet on the window
     int worldW_ = 0, worldH_ = 0;
     bool autoScale_ = false;

@@ -36,10 +36,11 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in float vAcross;
 in float vAlpha;
+uniform float uShade;
 out vec4 fragColor;
 void main() {
     float a = vAlpha * (1.0 - vAcross * vAcross) * 0.75;
-    fragColor = vec4(vec3(0.035, 0.033, 0.03) * a, a);
+    fragColor = vec4(vec3(0.035, 0.033, 0.03) * (a * uShade), a);
 }
 )";
 
@@ -170,7 +171,7 @@ void SkidMarks::render(Engine& engine) {
     glDepthFunc(GL_LEQUAL);  // on the road itself, pulled towards the eye a little
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    g.drawBlended(viewProj, quads);
+    g.drawBlended(viewProj, quads, renderer->worldShade());
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthFunc(GL_LESS);
     stats_.quads = quads;

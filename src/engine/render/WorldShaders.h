@@ -50,10 +50,13 @@ inline const char* kMeshFragment = R"(#version 330 core
 in float vFog;
 flat in vec4 vColor;
 uniform vec3 uFogColor;      // sRGB
+uniform float uShade;        // Renderer::worldShade
 out vec4 fragColor;
 void main() {
     float fog = clamp(vFog, 0.0, 1.0);
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
+    // Lit and glowing faces may pass 1; the image keeps 1 of them, and the shade darkens what it keeps.
+    vec3 c = min(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), 1.0);
+    fragColor = vec4(c * uShade, vColor.a);
 }
 )";
 
@@ -92,8 +95,9 @@ void main() {
 
 inline const char* kSkyFragment = R"(#version 330 core
 in vec3 vColor;
+uniform float uShade;  // Renderer::worldShade, applied to what the image keeps of the sky (at most 1)
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+void main() { fragColor = vec4(min(vColor, 1.0) * uShade, 1.0); }
 )";
 
 // The core of the sun's glow: a fan of rings round the sun, added over the sky with the glow above
@@ -138,10 +142,11 @@ void main() {
 inline const char* kShadowFragment = R"(#version 330 core
 in vec2 vUv;
 flat in float vAlpha;
+uniform vec3 uColor;  // the shadow's, times the world's shade
 out vec4 fragColor;
 void main() {
     float k = clamp((1.0 - dot(vUv, vUv)) * 1.4337, 0.0, 1.0);  // 1 at 0.55 of the radius, 0 at the rim
-    fragColor = vec4(0.05, 0.06, 0.09, vAlpha * k * k * (3.0 - 2.0 * k));
+    fragColor = vec4(uColor, vAlpha * k * k * (3.0 - 2.0 * k));
 }
 )";
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -132,7 +133,8 @@ void UISystem::render(Engine& engine) {
     if (!drawer_) return;
     const auto start = std::chrono::steady_clock::now();
     layout(engine);  // updates may have shown or hidden panels since the frame began
-    drawer_->draw(order_, screen_);
+    const Renderer* renderer = engine.service<Renderer>();
+    drawer_->draw(order_, screen_, renderer ? renderer->worldShade() : 1.0f);
     drawCpuMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -150,6 +152,12 @@ bool UISystem::initDrawing(Engine& engine, const std::string& assetsDir, const s
     auto drawer = std::make_unique<UiDrawer>(engine.log(), assetsDir);
     if (!drawer->init(fontDir)) return false;
     drawer_ = std::move(drawer);
+    // The world is drawn before the UI lays itself out: it asks, once this frame's updates are done,
+    // whether the last frame's full-screen dims are still shown, and is drawn darker by them if so.
+    if (auto* renderer = engine.service<Renderer>())
+        renderer->setWorldShadeSource([this, alive = std::weak_ptr<int>(alive_)] {
+            return !alive.expired() && drawer_ ? drawer_->shadeAhead(screen_) : 1.0f;
+        });
     return true;
 }
 

@@ -80,6 +80,9 @@ public:
     const std::vector<Graphic*>& drawList() const { return order_; }
 
 private:
+    // Read by the world's renderer through a weak handle: it outlives this service harmlessly.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
     void handlePointer(Engine& engine);
 
     static void visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out);

@@ -118,6 +118,17 @@ bool isDim(const Image& img, const UiRect& r, glm::vec4 color) {
            r.w * r.h >= 200000.0f;
 }
 
+// A black see-through plain box over the whole window: it darkens everything under it by one
+// factor, which the world can be drawn times instead (Renderer::worldShade).
+bool isWorldDim(const Image& img, const UiRect& r, glm::vec4 color, glm::ivec2 screen) {
+    const bool whole = img.fillMethod == "none" || img.fill() >= 1.0f;
+    return whole && img.sprite.empty() && UiShapeBatch::paintFor(color) == UiShapeBatch::Paint::Darken &&
+           r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= float(screen.x) && r.y + r.h >= float(screen.y);
+}
+
+// What a dim of this colour leaves of what is under it, as its drawing would (its 8-bit alpha).
+float keptUnder(glm::vec4 color) { return 1.0f - float(UiShapeBatch::alphaByte(color)) / 255.0f; }
+
 // A see-through plain or rounded image drawn whole: what is under it turns into
 // alpha * its colour + (1 - alpha) * what was there.
 bool isVeil(const Image& img, glm::vec4 color) {
@@ -250,7 +261,25 @@ const UiDrawer::Sprite& UiDrawer::sprite(const std::string& name) {
     return sprites_.emplace(name, s).first->second;
 }
 
-void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
+float UiDrawer::shadeAhead(glm::ivec2 screen) {
+    ahead_.clear();
+    float shade = 1.0f;
+    for (const WorldDim& d : worldDims_) {
+        const std::shared_ptr<Component> c = d.graphic.lock();
+        auto* img = dynamic_cast<Image*>(c.get());
+        const bool shown = img && !img->destroyed() && img->isActiveAndEnabled();
+        const glm::vec4 color = shown ? img->color * tintOf(*img) : glm::vec4(0.0f);
+        if (!shown || color != d.color || !isWorldDim(*img, img->screenRect(), color, screen)) {
+            ahead_.clear();
+            return 1.0f;
+        }
+        shade *= keptUnder(color);
+        ahead_.push_back({img, color});
+    }
+    return shade;
+}
+
+void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, float worldShade) {
     if (!drawing_) return;
     ++frameNumber_;
     rebuilt_ = moved_ = 0;
@@ -269,6 +298,8 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
         }
     }
     foldVeils(graphics);
+    const float lastLift = lift_;
+    foldDims(graphics, screen, worldShade);
     Key key;
     for (size_t i = 0; i < graphics.size(); ++i) {
         Graphic* g = graphics[i];
@@ -324,7 +355,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen) {
     // Graphics not drawn this frame (hidden, gone) give their place back.
     for (auto it = cache_.begin(); it != cache_.end();)
         it = it->second.frame == frameNumber_ ? std::next(it) : cache_.erase(it);
-    if (rebuilt_ > 0 || moved_ > 0 || drawn_ != lastDrawn_) assemble();
+    if (rebuilt_ > 0 || moved_ > 0 || drawn_ != lastDrawn_ || lift_ != lastLift) assemble(screen);
     lastDrawn_.swap(drawn_);
     drawn_.clear();
     frame_.upload();
@@ -381,7 +412,49 @@ void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
     }
 }
 
-void UiDrawer::assemble() {
+void UiDrawer::foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen, float worldShade) {
+    lift_ = 1.0f;
+    dims_.clear();
+    worldDims_.clear();
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        auto* img = dynamic_cast<Image*>(graphics[i]);
+        if (img && colors_[i].a > 0.0f && isWorldDim(*img, img->screenRect(), colors_[i], screen)) {
+            dims_.push_back(i);
+            worldDims_.push_back({img->weak_from_this(), colors_[i]});
+        }
+    }
+    if (worldShade >= 1.0f) return;  // the world is as lit: the dims are drawn
+    // The world was drawn darker for the dims shadeAhead() found: each must still be here, as it was;
+    // if one is not (nothing the frame's updates do hides it unseen), the world is brightened back and
+    // every dim drawn.
+    folded_.clear();
+    float shade = 1.0f;
+    for (const auto& [graphic, color] : ahead_) {
+        auto it = std::find_if(dims_.begin(), dims_.end(),
+                               [&](size_t i) { return graphics[i] == graphic && colors_[i] == color; });
+        if (it == dims_.end()) break;
+        folded_.push_back(*it);
+        shade *= keptUnder(color);
+    }
+    if (folded_.size() != ahead_.size() || shade != worldShade) {
+        folded_.clear();
+        lift_ = 1.0f / std::max(worldShade, 1e-3f);
+        return;
+    }
+    std::sort(folded_.begin(), folded_.end());
+    // From the top down: each graphic in its colour times what the folded dims over it leave.
+    float over = 1.0f;
+    for (size_t i = graphics.size(); i-- > 0;) {
+        if (std::binary_search(folded_.begin(), folded_.end(), i)) {
+            over *= keptUnder(colors_[i]);
+            colors_[i].a = 0.0f;  // drawn into the world
+        } else if (colors_[i].a > 0.0f) {
+            colors_[i] = glm::vec4(glm::vec3(colors_[i]) * over, colors_[i].a);
+        }
+    }
+}
+
+void UiDrawer::assemble(glm::ivec2 screen) {
     // Each run joins the latest group that paints alike, as long as nothing in the groups after
     // that one overlaps it: what it moves in front of never shares a pixel with it, so the picture
     // is the painter's order's, drawn with a few calls instead of one for every change of paint
@@ -408,6 +481,7 @@ void UiDrawer::assemble() {
             g.boxes.push_back(c->bounds);
         }
     frame_.clear();
+    if (lift_ > 1.0f) frame_.brighten({0.0f, 0.0f}, glm::vec2(screen), lift_);
     for (const Group& g : groups_)
         for (const auto& [piece, run] : g.parts) frame_.append(*piece, *run);
 }

@@ -24,6 +24,7 @@ struct ImGuiContext;
 
 namespace mp {
 
+class Component;
 class Graphic;
 class Image;
 class Text;
@@ -38,7 +39,18 @@ public:
 
     // False (logged) when the fonts or the GL programs cannot start.
     bool init(const std::string& fontDir);
-    void draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen);
+    // `worldShade`: what the world under the UI was drawn times this frame (Renderer::worldShade).
+    // When it is the shade of the frame's full-screen dims (black see-through boxes over the whole
+    // window), they are taken as drawn into the world: not drawn, and what the UI paints under them
+    // is painted in colours darkened the same way. Straight-alpha blending commutes with scaling
+    // both colours, so the picture is the dims' own within a level of rounding, with none of their
+    // window-wide blending.
+    void draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, float worldShade = 1.0f);
+    // The shade the next frame's world should be drawn with: the last frame's full-screen dims, if
+    // each is still there (alive, shown, the same colour), else 1. Asked before the world is drawn,
+    // after the frame's updates, so a dim that just appeared is drawn by the UI for one frame, and
+    // one just hidden never darkens the world.
+    float shadeAhead(glm::ivec2 screen);
 
     // The last frame: its batch, the graphics drawn in it, how many of them had to be made again,
     // and how many only moved (their kept triangles shifted, not made again).
@@ -74,14 +86,20 @@ private:
         std::uint64_t frame = 0;
     };
     // Runs that paint alike, drawn together, and the boxes of the graphics they came from.
+    // A full-screen dim seen in the last frame, by a handle that reads null once it is destroyed.
+    struct WorldDim {
+        std::weak_ptr<Component> graphic;
+        glm::vec4 color;
+    };
     struct Group {
         UiShapeBatch::Paint paint;
         unsigned texture;
         std::vector<std::pair<const UiShapeBatch*, const UiShapeBatch::Run*>> parts;
         std::vector<glm::vec4> boxes;
     };
-    void assemble();
+    void assemble(glm::ivec2 screen);
     void foldVeils(const std::vector<Graphic*>& graphics);
+    void foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen, float worldShade);
     const Sprite& sprite(const std::string& name);
     void build(const Graphic& g, const Key& key, UiShapeBatch& out);
     void drawImage(UiShapeBatch& out, const Image& img, const UiRect& r, glm::vec4 color, const UiRect& cut);
@@ -105,6 +123,10 @@ private:
     std::vector<Group> groups_;
     std::vector<glm::vec4> colors_;   // this frame's, tint included
     std::vector<UiRect> laterCover_;  // for each graphic, the largest opaque box drawn after it
+    std::vector<WorldDim> worldDims_;  // the last frame's full-screen dims, in drawing order
+    std::vector<std::pair<const Component*, glm::vec4>> ahead_;  // what shadeAhead() found, for this frame
+    std::vector<size_t> dims_, folded_;  // this frame's full-screen dims, and those drawn into the world
+    float lift_ = 1.0f;  // this frame's world is darker than its UI expects by this factor's inverse
     std::uint64_t frameNumber_ = 0;
     int rebuilt_ = 0, moved_ = 0;
 };

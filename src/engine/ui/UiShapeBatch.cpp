@@ -161,15 +161,22 @@ bool UiShapeBatch::upload() {
 }
 
 namespace {
-// How each paint writes its pixels: 0 replaces them, 1 blends straight alpha over them, 2 darkens them.
+// How each paint writes its pixels: 0 replaces them, 1 blends straight alpha over them, 2 darkens
+// them, 3 brightens them.
 int blendingOf(UiShapeBatch::Paint paint) {
-    return paint == UiShapeBatch::Paint::Opaque ? 0 : paint == UiShapeBatch::Paint::Darken ? 2 : 1;
+    switch (paint) {
+        case UiShapeBatch::Paint::Opaque: return 0;
+        case UiShapeBatch::Paint::Darken: return 2;
+        case UiShapeBatch::Paint::Brighten: return 3;
+        default: return 1;
+    }
 }
 void setBlending(int blending) {
     if (blending == 0) glDisable(GL_BLEND);
     else glEnable(GL_BLEND);
     if (blending == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     else if (blending == 2) glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else if (blending == 3) glBlendFuncSeparate(GL_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
 }
 }  // namespace
 
@@ -228,12 +235,13 @@ void UiShapeBatch::draw(glm::ivec2 screen) {
     int blending = -1;  // unknown, off, straight alpha, darken
     unsigned bound = ~0u;
     for (const Run& run : runs_) {
-        const bool wantFlat = run.paint != Paint::Textured && !oneWay;
+        // Brightening has no textured, blended stand-in: it is built when it is first needed (rarely).
+        const bool wantFlat = run.paint != Paint::Textured && (!oneWay || run.paint == Paint::Brighten);
         if (wantFlat != flat) {
             glUseProgram(wantFlat ? flatProgram_ : texturedProgram_);
             flat = wantFlat;
         }
-        const int wantBlend = oneWay ? 1 : blendingOf(run.paint);
+        const int wantBlend = oneWay && run.paint != Paint::Brighten ? 1 : blendingOf(run.paint);
         if (wantBlend != blending) {
             setBlending(wantBlend);
             blending = wantBlend;
@@ -274,6 +282,8 @@ int UiShapeBatch::segmentsFor(float radius) {
     const float halfStep = std::acos(std::max(1.0f - 0.5f / radius, -1.0f));
     return std::clamp(static_cast<int>(std::ceil(kPi / halfStep)), 6, 64);
 }
+
+unsigned UiShapeBatch::alphaByte(glm::vec4 color) { return pack(color) >> 24; }
 
 UiShapeBatch::Paint UiShapeBatch::paintFor(glm::vec4 color) {
     const std::uint32_t rgba = pack(color);
@@ -342,6 +352,17 @@ void UiShapeBatch::texturedQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, g
     const glm::vec2 p1[3] = {min, max, {min.x, max.y}}, t1[3] = {uvMin, uvMax, {uvMin.x, uvMax.y}};
     texturedTriangle(p0, t0, color, texture);
     texturedTriangle(p1, t1, color, texture);
+}
+
+void UiShapeBatch::brighten(glm::vec2 min, glm::vec2 max, float factor) {
+    const glm::vec2 tr(max.x, min.y), bl(min.x, max.y);
+    for (int pass = 0; factor > 1.001f && pass < 8; ++pass, factor *= 0.5f) {
+        const std::uint32_t rgba = pack(glm::vec4(glm::vec3(std::min(factor, 2.0f) - 1.0f), 1.0f));
+        const Vertex v[6] = {{min.x, min.y, 0, 0, rgba}, {tr.x, tr.y, 0, 0, rgba}, {max.x, max.y, 0, 0, rgba},
+                             {min.x, min.y, 0, 0, rgba}, {max.x, max.y, 0, 0, rgba}, {bl.x, bl.y, 0, 0, rgba}};
+        vertices_.insert(vertices_.end(), v, v + 6);
+        add(Paint::Brighten, 0, 6);
+    }
 }
 
 void UiShapeBatch::rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {

@@ -33,6 +33,7 @@ public:
         Blended,   // flat colour over what is there
         Darken,    // black at some opacity: what is there times (1 - alpha)
         Textured,  // colour times a texture (glyphs, sprites), blended
+        Brighten,  // what is there times (1 + colour): puts back a world drawn darker than wanted
     };
     struct Vertex {
         float x, y, u, v;
@@ -86,6 +87,9 @@ public:
     void texturedQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                       unsigned texture);
     void texturedTriangle(const glm::vec2 p[3], const glm::vec2 uv[3], glm::vec4 color, unsigned texture);
+    // What is under the box made `factor` (above 1) times brighter, in as many passes as it takes,
+    // each at most doubling it.
+    void brighten(glm::vec2 min, glm::vec2 max, float factor);
     // Triangles after this are cut at x = maxX (a horizontal fill); infinity lifts it.
     void clipRight(float maxX) { clipX_ = maxX; }
     // Appends another batch's triangles (all, or one run of them) after these, joining runs where
@@ -105,6 +109,8 @@ public:
     // Points on a circle of this radius: enough that no edge strays more than half a pixel inside it.
     static int segmentsFor(float radius);
     static Paint paintFor(glm::vec4 color);
+    // The alpha a colour is drawn with, in the 8 bits it is sent in.
+    static unsigned alphaByte(glm::vec4 color);
 
 private:
     static void layOutVertices();  // the Vertex layout on the bound vertex array and buffer
