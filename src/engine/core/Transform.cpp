@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -15,6 +16,14 @@ float wrap360(float deg) {
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f - 1e-4f) r = 0.0f;
     return r;
+}
+
+// Whether a local value is still the one the world matrix was made from. Every ancestor is asked
+// this on every call, so the usual answer (the very same bits) comes from one wide compare; only
+// when the bits differ does glm's comparison decide, as it always has (it takes -0 for 0).
+template <class V>
+bool same(const V& now, const V& madeFrom) {
+    return std::memcmp(&now, &madeFrom, sizeof(V)) == 0 || now == madeFrom;
 }
 }  // namespace
 
@@ -55,7 +64,8 @@ const glm::mat4& Transform::worldMatrix() const {
     const glm::mat4* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
     const std::uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
     if (worldVersion_ != 0 && parent_ == madeFromParent_ && parentVersion == madeFromParentVersion_ &&
-        localPosition == madeFromPosition_ && localRotation == madeFromRotation_ && localScale == madeFromScale_)
+        same(localPosition, madeFromPosition_) && same(localRotation, madeFromRotation_) &&
+        same(localScale, madeFromScale_))
         return world_;
     world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
     madeFromPosition_ = localPosition;
