@@ -73,7 +73,7 @@ struct Renderer::Impl {
     // looked up in an old one is never used.
     static inline unsigned made = 0;
     const unsigned generation = ++made;
-    ShaderProgram mesh, sky, sun, shadow;
+    ShaderProgram mesh, sky, shadow;  // sky: the dome and the sun's fan
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
     // The image the world is drawn into, at the render scale: the window has no depth buffer.
@@ -339,7 +339,6 @@ Renderer::Renderer(Log& log, SDL_Window* window, void* glContext)
     : impl_(std::make_unique<Impl>()), log_(log), window_(window), glContext_(glContext) {
     bool built = impl_->mesh.build(log, "mesh", shaders::kMeshVertex, shaders::kMeshFragment) &&
                  impl_->sky.build(log, "sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-                 impl_->sun.build(log, "sun", shaders::kSunVertex, shaders::kSkyFragment) &&
                  impl_->shadow.build(log, "shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
                  impl_->stretch.build(log, "stretch", shaders::kStretchVertex, shaders::kStretchFragment);
     if (!built) return;
@@ -369,7 +368,7 @@ void Renderer::releaseContext() {
 }
 
 bool Renderer::ok() const {
-    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->sun.ok() && impl_->shadow.ok() &&
+    return glContext_ && impl_->mesh.ok() && impl_->sky.ok() && impl_->shadow.ok() &&
            impl_->stretch.ok();
 }
 
@@ -723,6 +722,7 @@ void Renderer::render(Engine& engine) {
         glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
         glUniform1f(im.sky.uniform("uGlowCap"), cap);
         glUniform1f(im.sky.uniform("uShade"), shade_);
+        glUniform1i(im.sky.uniform("uSunFan"), 0);
         glBindVertexArray(im.skyDome.vao);
         glDrawElements(GL_TRIANGLES, im.skyDome.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -733,11 +733,9 @@ void Renderer::render(Engine& engine) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDepthMask(GL_FALSE);
-            im.sun.use();
-            glUniformMatrix4fv(im.sun.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
-            glUniformMatrix3fv(im.sun.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
-            glUniform3fv(im.sun.uniform("uSunColor"), 1, glm::value_ptr(sunColor * shade_));
-            glUniform1f(im.sun.uniform("uGlowCap"), cap);
+            glUniformMatrix3fv(im.sky.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
+            // Its colour and uShade as the dome's: the fan, added over the dome, is shaded with it.
+            glUniform1i(im.sky.uniform("uSunFan"), 1);
             glBindVertexArray(im.sunFan.vao);
             glDrawElements(GL_TRIANGLES, im.sunFan.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;

@@ -65,28 +65,41 @@ void main() {
 // turns fastest, and stop where the sky below the horizon has become the ground colour: the frame is
 // cleared to that colour, so looking down costs no sky at all. The colour is worked out at the
 // dome's corners and blended between them: a gradient from the ground through the horizon to the
-// zenith, and the wide tail of the sun's glow. Its bright core comes from a small fan of its own
-// (kSunVertex), added over the dome.
+// zenith, and the wide tail of the sun's glow. Its bright core comes from a small fan of rings round
+// the sun (uSunFan), added over the dome with the glow above the dome's cap, so the two meet without
+// a seam and only the pixels near the sun are blended. One program draws both: the driver holds
+// about 0.8 MB for each program.
 inline const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec3 aDir;
+layout(location = 0) in vec3 aDir;  // the dome's direction; on the sun's fan, +z towards the sun
 uniform mat4 uViewRotProj;  // projection times the view's rotation
+uniform bool uSunFan;       // the fan of the sun's glow over the dome, else the dome
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;   // towards the sun
+uniform mat3 uSunBasis; // the fan's frame: its z is the way to the sun
 uniform vec3 uSunColor;
 uniform float uGlowCap; // the glow at the rim of the sun's fan; the fan adds what is above it
 out vec3 vColor;
 void main() {
-    vec3 d = aDir;
+    vec3 d;
     vec3 c;
-    if (d.y >= 0.0) {
-        c = mix(uHorizon, uTop, sqrt(d.y));
-        float sun = max(dot(d, uSunDir), 0.0);
+    if (uSunFan) {
+        d = uSunBasis * aDir;
+        float sun = max(aDir.z, 0.0);
         float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-        c += uSunColor * min(s16 * s16 * 0.35 + s8 * 0.12, uGlowCap);
+        float above = smoothstep(-0.02, 0.02, d.y);  // the glow stops at the horizon, as on the dome
+        c = uSunColor * max(s16 * s16 * 0.35 + s8 * 0.12 - uGlowCap, 0.0) * above;
     } else {
-        c = mix(uHorizon, uGround, smoothstep(0.0, 0.4, -d.y));
+        d = aDir;
+        if (d.y >= 0.0) {
+            c = mix(uHorizon, uTop, sqrt(d.y));
+            float sun = max(dot(d, uSunDir), 0.0);
+            float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+            c += uSunColor * min(s16 * s16 * 0.35 + s8 * 0.12, uGlowCap);
+        } else {
+            c = mix(uHorizon, uGround, smoothstep(0.0, 0.4, -d.y));
+        }
     }
     vColor = c;
     gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;  // at the far plane (depth clamp keeps it)
@@ -98,25 +111,6 @@ in vec3 vColor;
 uniform float uShade;  // Renderer::worldShade, applied to what the image keeps of the sky (at most 1)
 out vec4 fragColor;
 void main() { fragColor = vec4(min(vColor, 1.0) * uShade, 1.0); }
-)";
-
-// The core of the sun's glow: a fan of rings round the sun, added over the sky with the glow above
-// the dome's cap, so the two meet without a seam and only the pixels near the sun are blended.
-inline const char* kSunVertex = R"(#version 330 core
-layout(location = 0) in vec3 aDir;  // +z towards the sun
-uniform mat4 uViewRotProj;
-uniform mat3 uSunBasis;             // the fan's frame: its z is the way to the sun
-uniform vec3 uSunColor;
-uniform float uGlowCap;
-out vec3 vColor;
-void main() {
-    vec3 d = uSunBasis * aDir;
-    float sun = max(aDir.z, 0.0);
-    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-    float above = smoothstep(-0.02, 0.02, d.y);  // the glow stops at the horizon, as on the dome
-    vColor = uSunColor * max(s16 * s16 * 0.35 + s8 * 0.12 - uGlowCap, 0.0) * above;
-    gl_Position = (uViewRotProj * vec4(d, 1.0)).xyww;
-}
 )";
 
 // Blob shadows: octagons on the ground, darkest in the middle, gone at the rim. The falloff is a

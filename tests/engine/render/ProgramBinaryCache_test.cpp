@@ -78,15 +78,15 @@ TEST(ProgramBinaryCache, ProgramsCompiledApartAndKeptDrawTheSamePictureAndADamag
         // Compiled in a context of their own, kept, and loaded into the window's from their binaries.
         Launch launch;
         EXPECT_EQ(launch.draw(gl, folder), first);
-        EXPECT_EQ(ProgramBinaryCache::loads(), 5) << "each program compiled apart is loaded here";
+        EXPECT_EQ(ProgramBinaryCache::loads(), 4) << "each program compiled apart is loaded here";
         EXPECT_EQ(SDL_GL_GetCurrentContext(), gl.context) << "the window's context is current again";
     }
     std::vector<fs::path> kept;
     // The renderer's own programs (the effects' are kept along with them, but this scene draws none).
     for (auto& entry : fs::directory_iterator(folder))
-        for (const char* drawn : {"mesh-", "sky-", "sun-", "shadow-", "stretch-"})
+        for (const char* drawn : {"mesh-", "sky-", "shadow-", "stretch-"})
             if (entry.path().filename().string().rfind(drawn, 0) == 0) kept.push_back(entry.path());
-    ASSERT_EQ(kept.size(), 5u) << "each program the renderer linked is kept";
+    ASSERT_EQ(kept.size(), 4u) << "each program the renderer linked is kept";
 
     {
         Launch launch;

@@ -402,5 +402,27 @@ TEST_F(RenderFixture, SunsGlowIsDrawnWheneverAnyOfItCanBeSeen) {
     EXPECT_GT(leftOut, 40) << "looking away, the glow should be left out";
 }
 
+// The sun's core, added over the dome by the fan, is white at the sun and the dome's own glow a little
+// way off it; each shaded by the dim over the world.
+TEST_F(RenderFixture, TheSunsCoreIsWhiteOverTheDomesGlow) {
+    auto& sun = engine.createObject("Sun");
+    sun.transform().setLocalEulerAngles({20, 20, 0});
+    sun.addComponent<Light>();
+    auto& camObject = engine.createObject("Camera");
+    camObject.transform().localPosition = {0, 2, 0};
+    Camera& cam = camObject.addComponent<Camera>();
+    camObject.transform().setLocalEulerAngles({-20, 200, 0});  // straight at the sun
+    frame();
+    keep(*renderer, "sun");
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    const glm::vec3 at = cam.worldToScreenPoint(camObject.transform().position() - sun.transform().forward() * 50.0f, w, h);
+    const glm::ivec3 core = pixel(px, w, int(at.x), int(at.y));
+    EXPECT_GT(std::min({core.r, core.g, core.b}), 245) << "the sun's core: " << core.r << " " << core.g << " " << core.b;
+    const glm::ivec3 off = pixel(px, w, int(at.x) + w / 4, int(at.y));
+    EXPECT_LT(off.r, core.r - 40) << "a quarter of the screen off the sun, the dome's blue";
+}
+
 }  // namespace
 }  // namespace mp::test
