@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RidingTriggerFilter.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace mp {
@@ -45,6 +46,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
     // the one the game moves has its box refreshed where its pose is handed over (syncBeforeStep).
     // Refreshing all of it every step was a tenth of a headless frame.
     world.setForceUpdateAllAabbs(false);
+    RidingTriggerFilter::install(dispatcher, config);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() { clearAll(); }
