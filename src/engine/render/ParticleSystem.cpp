@@ -166,7 +166,9 @@ void ParticleSystem::render(Engine& engine) {
     glows_.clear();
     if (quads == 0) return;
 
-    if (!gpu_) gpu_ = std::make_unique<QuadStream>(kCapacity + 256);
+    // Buffers for a busy frame (level 1's sparks and smoke peak near 250 quads), not for the whole
+    // pool and the glows (4,352 quads, 0.7 MB held by the driver): they double when a frame needs more.
+    if (!gpu_) gpu_ = std::make_unique<QuadStream>(512);
     QuadStream& g = *gpu_;
     if (!g.ready(engine.log(), "particles", kVertex, kFragment)) return;
     g.upload(vertices_.data(), sizeof(Vertex), quads,

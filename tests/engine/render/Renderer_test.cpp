@@ -293,6 +293,35 @@ TEST_F(RenderFixture, EffectsShareTheWorldsDepthBeforeTheCopyOverTheWindow) {
     particles.applicationQuit(engine);
 }
 
+// The effects' buffers start small and grow when a frame has more quads than they hold: the quads past
+// the first buffer's end are drawn as well as those in it.
+TEST_F(RenderFixture, ParticleBuffersGrowForABusyFrame) {
+    Camera& cam = street(engine);
+    auto& particles = engine.emplaceService<ParticleSystem>();
+    const glm::vec3 left{-2.0f, 3.6f, 6.0f}, right{2.0f, 3.6f, 6.0f};  // over the sky
+    particles.glow(left, 0.5f, {0, 1, 0});
+    frame();  // buffers made for a quiet frame
+    ParticleBurst still;  // a thousand quads behind the camera, before the glows
+    still.position = {0, 3, -20};
+    still.count = 1000;
+    still.speed = 0.0f;
+    still.life = 10.0f;
+    particles.emit(still);
+    particles.glow(left, 0.5f, {0, 1, 0});
+    particles.glow(right, 0.5f, {0, 1, 0});
+    frame();
+    keep(*renderer, "busy-glows");
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(px, w, h));
+    for (const glm::vec3& at : {left, right}) {
+        const glm::vec3 p = cam.worldToScreenPoint(at, w, h);
+        const glm::ivec3 c = pixel(px, w, int(p.x), int(p.y));
+        EXPECT_GT(c.g, c.r + 60) << "the glow at x " << at.x << " shows: " << c.r << "," << c.g << "," << c.b;
+    }
+    particles.applicationQuit(engine);
+}
+
 // Auto render scale: frames over budget drop it to half; frames far under budget bring it back to
 // full; frames near the budget leave it where it is.
 TEST_F(RenderFixture, AutoRenderScaleFollowsTheFrameBudget) {
