@@ -130,8 +130,9 @@ void Transform::translate(const glm::vec3& d, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * d : d));
 }
 
-void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
-    glm::quat r = fromEuler(eulerDegrees);
+void Transform::rotate(const glm::vec3& eulerDegrees, Space space) { rotate(fromEuler(eulerDegrees), space); }
+
+void Transform::rotate(const glm::quat& r, Space space) {
     if (space == Space::Self)
         localRotation = glm::normalize(localRotation * r);
     else

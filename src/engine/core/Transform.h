@@ -59,6 +59,8 @@ public:
 
     void translate(const glm::vec3& d, Space space = Space::Self);
     void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    // The same by a turn already made a quaternion (fromEuler).
+    void rotate(const glm::quat& turn, Space space = Space::Self);
     void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 

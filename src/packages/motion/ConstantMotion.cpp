@@ -1,6 +1,7 @@
 #include "packages/motion/ConstantMotion.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -20,7 +21,14 @@ void ConstantMotion::update() {
     const Space space = worldSpace ? Space::World : Space::Self;
     Transform& tr = transform();
     if (translation != glm::vec3(0.0f)) tr.translate(translation * dt, space);
-    if (rotation != glm::vec3(0.0f)) tr.rotate(rotation * dt, space);
+    if (rotation != glm::vec3(0.0f)) {
+        const glm::vec3 turn = rotation * dt;
+        if (std::memcmp(&turn, &lastTurn_, sizeof turn) != 0) {
+            lastTurn_ = turn;
+            lastTurnQuat_ = Transform::fromEuler(turn);
+        }
+        tr.rotate(lastTurnQuat_, space);
+    }
 }
 
 void ConstantMotion::bind(TypeBuilder<ConstantMotion>& t) {

@@ -2,6 +2,7 @@
 // Moves and turns its object by fixed amounts per second: turning wheels, spinning props, drifting
 // clouds. Disabling the component (or its `disable` operation) holds the object where it is.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -24,6 +25,10 @@ public:
 
 private:
     bool badLogged_ = false;
+    // The last frame's turn and its quaternion: frames of one length turn by the same amount, and
+    // three sines and cosines a frame for each spinning wheel add up.
+    glm::vec3 lastTurn_{0.0f};
+    glm::quat lastTurnQuat_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace mp
