@@ -49,10 +49,11 @@ void MyWayPoint::start() { num = reverse ? pointCount() - 1 : 0; }
 void MyWayPoint::update() {
     Transform* point = target();
     if (!point) return;
-    const float d = glm::distance(transform().position(), point->position());
+    const glm::vec3 here = transform().position(), there = point->position();
+    const float d = glm::distance(here, there);
     if (!go) return;
     if (d > minDistance) {
-        Move();
+        moveToward(here, there);
         return;
     }
     const int last = pointCount() - 1;
@@ -71,8 +72,13 @@ void MyWayPoint::update() {
 void MyWayPoint::Move() {
     Transform* point = target();
     if (!point) return;
-    transform().lookAt(point->position(), {0.0f, 1.0f, 0.0f});
-    transform().setPosition(transform().position() + transform().forward() * speed * engine().time().deltaTime);
+    moveToward(transform().position(), point->position());
+}
+
+void MyWayPoint::moveToward(const glm::vec3& here, const glm::vec3& point) {
+    // Turning leaves the position where it was: `here` still holds after lookAt.
+    transform().lookAt(point, {0.0f, 1.0f, 0.0f});
+    transform().setPosition(here + transform().forward() * speed * engine().time().deltaTime);
 }
 
 }  // namespace mp

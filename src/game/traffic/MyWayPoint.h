@@ -5,6 +5,8 @@
 // `reverse`.
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -37,6 +39,8 @@ public:
 private:
     // The current point, or null (logged once) when the path or the index does not lead to one.
     Transform* target();
+    // Move, with the walker's and the point's positions already known this frame.
+    void moveToward(const glm::vec3& here, const glm::vec3& point);
     int pointCount() const;
     bool badLogged_ = false;
 };
