@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace mp {
@@ -65,9 +64,16 @@ std::string hex(const glm::vec4& c, bool withAlpha) {
 }  // namespace
 
 bool Material::parse(const std::string& text, Material& out, std::string& error) {
-    std::istringstream in(text);
+    // Split at the C locale's white space, as a stream would, without making one: every mesh
+    // renderer of a scene has its materials read when the scene is checked.
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    for (size_t i = 0; i < text.size();) {
+        while (i < text.size() && space(text[i])) ++i;
+        const size_t begin = i;
+        while (i < text.size() && !space(text[i])) ++i;
+        if (i > begin) words.emplace_back(text, begin, i - begin);
+    }
     if (words.empty()) {
         error = "empty material";
         return false;

@@ -13,13 +13,14 @@ void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
 }
 
 std::string MeshRenderer::validate() const {
-    const std::string where = "MeshRenderer on " + gameObject().transform().path();
-    if (!MeshFactory::isKnown(mesh)) return where + ": mesh: unknown mesh '" + mesh + "'";
+    // The object's path only for a message: a scene's every renderer is checked.
+    auto where = [this] { return "MeshRenderer on " + gameObject().transform().path(); };
+    if (!MeshFactory::isKnown(mesh)) return where() + ": mesh: unknown mesh '" + mesh + "'";
     for (size_t i = 0; i < materialTexts_.size(); ++i) {
         Material m;
         std::string error;
         if (!Material::parse(materialTexts_[i], m, error))
-            return where + ": materials[" + std::to_string(i) + "]: " + error;
+            return where() + ": materials[" + std::to_string(i) + "]: " + error;
     }
     return {};
 }

@@ -63,6 +63,8 @@ TEST(Material, ParsesTheTextForms) {
         {"#000000 emissive #ffffff", true, {0, 0, 0, 1}, {1, 1, 1}},
         {"#000000 emissive #ff0000 2", true, {0, 0, 0, 1}, {2, 0, 0}},
         {"  #0000ff  ", true, {0, 0, 1, 1}, {0, 0, 0}},
+        {"\t#000000\n emissive\r\v#ff0000\f 2 ", true, {0, 0, 0, 1}, {2, 0, 0}},
+        {"   ", false, {}, {}},
         {"", false, {}, {}},
         {"#ff00", false, {}, {}},
         {"#gg0000", false, {}, {}},
