@@ -15,19 +15,22 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Positions in pixels; one flat colour a triangle, so nothing is interpolated across it.
+// Positions in pixels; one colour a triangle, given to all three of its vertices. It is declared
+// smooth all the same: interpolating equal values gives them back exactly, and llvmpipe draws two
+// triangles that make an upright rectangle as one rectangle (no edges to walk, and its fast 8-bit path)
+// only when no input is flat.
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 uniform vec2 uScale;  // 2 / screen size
-flat out vec4 vColor;
+out vec4 vColor;
 void main() {
     vColor = aColor;
     gl_Position = vec4(aPos.x * uScale.x - 1.0, 1.0 - aPos.y * uScale.y, 0.0, 1.0);
 }
 )";
 const char* kFlatFragment = R"(#version 330 core
-flat in vec4 vColor;
+in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
@@ -36,7 +39,7 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
 uniform vec2 uScale;
-flat out vec4 vColor;
+out vec4 vColor;
 out vec2 vUV;
 void main() {
     vColor = aColor;
@@ -45,7 +48,7 @@ void main() {
 }
 )";
 const char* kTexturedFragment = R"(#version 330 core
-flat in vec4 vColor;
+in vec4 vColor;
 in vec2 vUV;
 uniform sampler2D uTexture;
 out vec4 fragColor;
