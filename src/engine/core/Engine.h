@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -101,14 +102,14 @@ public:
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : ofType<T>())
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return componentCast<T>(c);
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return ofTypeCast<T>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : ofType<T>())
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(componentCast<T>(c));
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(ofTypeCast<T>(c));
         return out;
     }
     // Components whose registered type is, or derives from, typeName.
@@ -210,6 +211,13 @@ private:
     mutable std::unordered_map<std::type_index, OfType> ofType_;
     unsigned long liveGeneration_ = 1;
     unsigned long activityEpoch_ = 1;
+    // A component of ofType<T>'s list as a T: it is known to be one, so a component class needs no
+    // cast worked out at run time; an interface beside Component does.
+    template <class T>
+    static T* ofTypeCast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return componentCast<T>(c);
+    }
     template <class T>
     const std::vector<Component*>& ofType() const {
         OfType& entry = ofType_[std::type_index(typeid(T))];
