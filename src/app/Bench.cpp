@@ -395,6 +395,7 @@ int Bench::runLevel(const Options& given) {
         const double cpuStart = cpuMs();
         std::vector<double> uiFrames;  // the UI's share of each frame
         std::vector<double> uiCpu;     // of which the game's thread: layout, geometry, the draw calls
+        int keptFrames = 0;            // laid over from the picture kept of the frame before
         UISystem* uiSystem = engine.service<UISystem>();
         for (int i = 0; i < frames; ++i) {
             const double uiBefore = split.ui;
@@ -403,6 +404,7 @@ int Bench::runLevel(const Options& given) {
             split.end();
             uiFrames.push_back(split.ui - uiBefore);
             if (uiSystem) uiCpu.push_back(uiSystem->drawStats().cpuMs);
+            if (uiSystem && uiSystem->drawStats().kept) ++keptFrames;
         }
         split.print(what, (cpuMs() - cpuStart) / frames);
         // The UI on its own: layout, its triangles and draw calls, and the pixels they fill, between
@@ -414,9 +416,10 @@ int Bench::runLevel(const Options& given) {
             // The rest of the UI's time is the rasteriser filling its pixels.
             std::printf("bench: %s: UI %.2f ms a frame (median %.2f, fastest %.2f; the game's thread %.2f, the "
                         "pixels the rest): %d graphics (%d made again and %d moved in the last frame), %d triangles in "
-                        "%d draw calls\n",
+                        "%d draw calls; %d of %d frames laid over from the picture kept of the one before\n",
                         what, split.ui / std::max(split.frames, 1), uiFrames[uiFrames.size() / 2], uiFrames.front(),
-                        uiCpu[uiCpu.size() / 2], s.graphics, s.rebuilt, s.moved, s.triangles, s.drawCalls);
+                        uiCpu[uiCpu.size() / 2], s.graphics, s.rebuilt, s.moved, s.triangles, s.drawCalls, keptFrames,
+                        frames);
         }
     };
     const std::string level = "level " + std::to_string(options.level);

@@ -171,6 +171,7 @@ UISystem::DrawStats UISystem::drawStats() const {
     s.moved = drawer_->moved();
     s.triangles = static_cast<int>(drawer_->frame().vertices().size() / 3);
     s.drawCalls = static_cast<int>(drawer_->frame().runs().size());
+    s.kept = drawer_->drewKept();
     s.cpuMs = drawCpuMs_;
     return s;
 }

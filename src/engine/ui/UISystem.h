@@ -68,6 +68,7 @@ public:
     // before the first drawn frame.
     struct DrawStats {
         int graphics = 0, rebuilt = 0, moved = 0, triangles = 0, drawCalls = 0;
+        bool kept = false;  // laid over from the picture kept of the frame before, in one call
         double cpuMs = 0.0;
     };
     DrawStats drawStats() const;

@@ -355,11 +355,20 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, fl
     // Graphics not drawn this frame (hidden, gone) give their place back.
     for (auto it = cache_.begin(); it != cache_.end();)
         it = it->second.frame == frameNumber_ ? std::next(it) : cache_.erase(it);
-    if (rebuilt_ > 0 || moved_ > 0 || drawn_ != lastDrawn_ || lift_ != lastLift) assemble(screen);
+    const bool assembled = rebuilt_ > 0 || moved_ > 0 || drawn_ != lastDrawn_ || lift_ != lastLift;
+    if (assembled) assemble(screen);
     lastDrawn_.swap(drawn_);
     drawn_.clear();
-    frame_.upload();
-    frame_.draw(screen);
+    // Over a world darkened for a panel (a paused game, a finished mission) the UI stands still for
+    // seconds: a frame like the last (the same runs, the same vertices) is laid over from the picture
+    // kept of it, the first such frame keeping it. Elsewhere a still frame is a brief lull, not worth
+    // a window-sized picture held in memory.
+    const bool changed = frame_.upload() || assembled;
+    if (folded_.empty()) frame_.releaseKept();
+    else if (changed) frame_.dropKept();
+    drewKept_ = !changed && !folded_.empty() && (frame_.kept(screen) || frame_.keep(screen));
+    if (drewKept_) frame_.drawKept();
+    else frame_.draw(screen);
 }
 
 void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
@@ -415,6 +424,7 @@ void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
 void UiDrawer::foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen, float worldShade) {
     lift_ = 1.0f;
     dims_.clear();
+    folded_.clear();
     worldDims_.clear();
     for (size_t i = 0; i < graphics.size(); ++i) {
         auto* img = dynamic_cast<Image*>(graphics[i]);

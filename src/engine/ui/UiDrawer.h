@@ -58,6 +58,8 @@ public:
     int drawn() const { return static_cast<int>(cache_.size()); }
     int rebuilt() const { return rebuilt_; }
     int moved() const { return moved_; }
+    // The last frame was laid over from the kept picture of the one before (UiShapeBatch::keep).
+    bool drewKept() const { return drewKept_; }
 
 private:
     struct Sprite {
@@ -129,6 +131,7 @@ private:
     float lift_ = 1.0f;  // this frame's world is darker than its UI expects by this factor's inverse
     std::uint64_t frameNumber_ = 0;
     int rebuilt_ = 0, moved_ = 0;
+    bool drewKept_ = false;
 };
 
 }  // namespace mp

@@ -140,6 +140,14 @@ void UiShapeBatch::release() {
     if (warmVbo_) glDeleteBuffers(1, &warmVbo_);
     if (warmVao_) glDeleteVertexArrays(1, &warmVao_);
     if (white_) glDeleteTextures(1, &white_);
+    if (keptTexture_) glDeleteTextures(1, &keptTexture_);
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptProgram_) glDeleteProgram(keptProgram_);
+    if (keptVbo_) glDeleteBuffers(1, &keptVbo_);
+    if (keptVao_) glDeleteVertexArrays(1, &keptVao_);
+    keptTexture_ = keptFbo_ = keptProgram_ = keptVbo_ = keptVao_ = 0;
+    keptValid_ = keptFailed_ = false;
+    keptSize_ = {0, 0};
     vbo_ = vao_ = flatProgram_ = texturedProgram_ = 0;
     warmVbo_ = warmVao_ = white_ = 0;
     warmed_ = 0;
@@ -199,31 +207,81 @@ void UiShapeBatch::warmNextPaint() {
     }
 }
 
-void UiShapeBatch::draw(glm::ivec2 screen) {
-    if (!ok() || runs_.empty()) return;
-    // What the world's renderer left set, put back afterwards.
+namespace {
+// What the world's renderer left set, put back after the UI's passes.
+struct SavedState {
     GLint program, texture, activeTexture, vao, viewport[4], srcRgb, dstRgb, srcAlpha, dstAlpha, eqRgb, eqAlpha;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
-    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
-    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
-    const GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE),
-                    depth = glIsEnabled(GL_DEPTH_TEST), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean blend, cull, depth, scissor;
+    SavedState() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
+        blend = glIsEnabled(GL_BLEND);
+        cull = glIsEnabled(GL_CULL_FACE);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+        scissor = glIsEnabled(GL_SCISSOR_TEST);
+    }
+    ~SavedState() {
+        glUseProgram(GLuint(program));
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        glActiveTexture(GLenum(activeTexture));
+        glBindVertexArray(GLuint(vao));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glBlendEquationSeparate(GLenum(eqRgb), GLenum(eqAlpha));
+        glBlendFuncSeparate(GLenum(srcRgb), GLenum(dstRgb), GLenum(srcAlpha), GLenum(dstAlpha));
+        auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+        restore(GL_BLEND, blend);
+        restore(GL_CULL_FACE, cull);
+        restore(GL_DEPTH_TEST, depth);
+        restore(GL_SCISSOR_TEST, scissor);
+    }
+};
 
-    const glm::ivec2 size = glm::max(screen, glm::ivec2(1));
+// The UI's own settings for a pass over the whole screen.
+void beginPass(glm::ivec2 size) {
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glBlendEquation(GL_FUNC_ADD);
+}
+
+// The kept picture laid over the window: a plain texture read at the pixel's own place, so llvmpipe
+// takes its 8-bit path (a copy blended with premultiplied alpha) for the rectangles.
+const char* kKeptVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform vec2 uScale;
+out vec2 vUV;
+void main() {
+    vUV = vec2(aPos.x * uScale.x * 0.5, 1.0 - aPos.y * uScale.y * 0.5);
+    gl_Position = vec4(aPos.x * uScale.x - 1.0, 1.0 - aPos.y * uScale.y, 0.0, 1.0);
+}
+)";
+const char* kKeptFragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uKept;
+out vec4 fragColor;
+void main() { fragColor = texture(uKept, vUV); }
+)";
+
+// Side of the square cells the kept picture is laid over by: what any triangle touches.
+constexpr int kKeptCell = 16;
+}  // namespace
+
+void UiShapeBatch::draw(glm::ivec2 screen) {
+    if (!ok() || runs_.empty()) return;
+    const SavedState saved;
+    const glm::ivec2 size = glm::max(screen, glm::ivec2(1));
+    beginPass(size);
     glBindVertexArray(vao_);
     const float sx = 2.0f / float(size.x), sy = 2.0f / float(size.y);
     glUseProgram(texturedProgram_);
@@ -258,19 +316,130 @@ void UiShapeBatch::draw(glm::ivec2 screen) {
     }
     if (oneWay && drewOnce_) warmNextPaint();
     drewOnce_ = true;
+}
 
-    glUseProgram(GLuint(program));
+bool UiShapeBatch::keep(glm::ivec2 screen) {
+    keptValid_ = false;
+    if (!ok() || keptFailed_ || runs_.empty() || screen.x < 1 || screen.y < 1) return false;
+    // Straight-alpha blending into a picture that starts see-through leaves it holding each pixel's
+    // colour times its cover and the cover: laid over with premultiplied alpha it gives what drawing
+    // the runs there would, within a level of rounding. Brightening reads the world: never kept.
+    for (const Run& run : runs_)
+        if (run.paint == Paint::Brighten) return false;
+    GLint fbo = 0, vao = 0, buffer = 0, texture = 0, activeTexture = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    if (!keptProgram_) {
+        keptProgram_ = ShaderProgram::link(nullptr, "ui kept", kKeptVertex, kKeptFragment);
+        if (!keptProgram_) {
+            keptFailed_ = true;
+            return false;
+        }
+        keptScale_ = glGetUniformLocation(keptProgram_, "uScale");
+        keptSampler_ = glGetUniformLocation(keptProgram_, "uKept");
+        glGenVertexArrays(1, &keptVao_);
+        glGenBuffers(1, &keptVbo_);
+        glBindVertexArray(keptVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, keptVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    }
+    if (keptSize_ != screen || !keptTexture_) {
+        if (!keptTexture_) glGenTextures(1, &keptTexture_);
+        if (!keptFbo_) glGenFramebuffers(1, &keptFbo_);
+        glBindTexture(GL_TEXTURE_2D, keptTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Blue first, as the window: the layout llvmpipe's fast path reads.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screen.x, screen.y, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptTexture_, 0);
+        keptFailed_ = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+        keptSize_ = screen;
+    }
+    if (!keptFailed_) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFbo_);
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        draw(screen);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(fbo));
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));
     glActiveTexture(GLenum(activeTexture));
+    if (keptFailed_) {
+        glBindVertexArray(GLuint(vao));
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+        return false;
+    }
+    // The cells any triangle's box touches, laid over as one rectangle for each run of them along a row.
+    const int nx = (screen.x + kKeptCell - 1) / kKeptCell, ny = (screen.y + kKeptCell - 1) / kKeptCell;
+    std::vector<unsigned char> cells(size_t(nx) * size_t(ny), 0);
+    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+        const Vertex* t = &vertices_[i];
+        const float x0 = std::min({t[0].x, t[1].x, t[2].x}), x1 = std::max({t[0].x, t[1].x, t[2].x});
+        const float y0 = std::min({t[0].y, t[1].y, t[2].y}), y1 = std::max({t[0].y, t[1].y, t[2].y});
+        if (x1 <= 0.0f || y1 <= 0.0f || x0 >= float(screen.x) || y0 >= float(screen.y)) continue;
+        const int cx0 = std::max(0, int(x0) / kKeptCell), cx1 = std::min(nx - 1, int(std::ceil(x1)) / kKeptCell);
+        const int cy0 = std::max(0, int(y0) / kKeptCell), cy1 = std::min(ny - 1, int(std::ceil(y1)) / kKeptCell);
+        for (int cy = cy0; cy <= cy1; ++cy) std::fill_n(&cells[size_t(cy) * nx + cx0], cx1 - cx0 + 1, 1);
+    }
+    std::vector<glm::vec2> rects;
+    for (int cy = 0; cy < ny; ++cy)
+        for (int cx = 0; cx < nx;) {
+            if (!cells[size_t(cy) * nx + cx]) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < nx && cells[size_t(cy) * nx + end]) ++end;
+            const float ax = float(cx * kKeptCell), bx = float(std::min(screen.x, end * kKeptCell));
+            const float ay = float(cy * kKeptCell), by = float(std::min(screen.y, (cy + 1) * kKeptCell));
+            // Two triangles sharing their first and third corners: llvmpipe's shape for one rectangle.
+            rects.insert(rects.end(), {{ax, ay}, {bx, ay}, {bx, by}, {ax, ay}, {bx, by}, {ax, by}});
+            cx = end;
+        }
+    glBindVertexArray(keptVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, keptVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(rects.size() * sizeof(glm::vec2)), rects.data(), GL_STATIC_DRAW);
     glBindVertexArray(GLuint(vao));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glBlendEquationSeparate(GLenum(eqRgb), GLenum(eqAlpha));
-    glBlendFuncSeparate(GLenum(srcRgb), GLenum(dstRgb), GLenum(srcAlpha), GLenum(dstAlpha));
-    auto restore = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-    restore(GL_BLEND, blend);
-    restore(GL_CULL_FACE, cull);
-    restore(GL_DEPTH_TEST, depth);
-    restore(GL_SCISSOR_TEST, scissor);
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(buffer));
+    keptVertices_ = static_cast<int>(rects.size());
+    keptValid_ = true;
+    return true;
+}
+
+void UiShapeBatch::releaseKept() {
+    keptValid_ = false;
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptTexture_) glDeleteTextures(1, &keptTexture_);
+    keptFbo_ = keptTexture_ = 0;
+    keptSize_ = {0, 0};
+}
+
+void UiShapeBatch::drawKept() {
+    if (!keptValid_ || keptVertices_ == 0) return;
+    const SavedState saved;
+    beginPass(keptSize_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(keptProgram_);
+    glUniform2f(keptScale_, 2.0f / float(keptSize_.x), 2.0f / float(keptSize_.y));
+    glUniform1i(keptSampler_, 0);
+    glBindTexture(GL_TEXTURE_2D, keptTexture_);
+    glBindVertexArray(keptVao_);
+    glDrawArrays(GL_TRIANGLES, 0, keptVertices_);
 }
 
 void UiShapeBatch::clear() {

@@ -67,6 +67,19 @@ public:
     // Whether the flat paints are all built, so runs are drawn each their own way.
     bool warm() const { return warmed_ == kAllFlat; }
 
+    // A still UI (the same triangles frame after frame: a paused game's panel) is drawn once into a
+    // picture of its own, see-through where nothing is painted and with its colours times their
+    // cover, and from then on laid over the window in one pass of rectangles round what is painted.
+    // llvmpipe lays such a picture over in its fast 8-bit path, for less than drawing it again costs.
+    // keep() draws the runs into the picture (false when the driver refuses it); drawKept() lays it
+    // over the bound framebuffer; dropKept() forgets it (the triangles changed).
+    // The picture is as large as the window (4 bytes a pixel): held only while it serves.
+    bool keep(glm::ivec2 screen);
+    void drawKept();
+    void dropKept() { keptValid_ = false; }
+    void releaseKept();  // and frees its picture
+    bool kept(glm::ivec2 screen) const { return keptValid_ && keptSize_ == screen; }
+
     // Geometry. Shapes in screen pixels, origin top-left; colours sRGB with straight alpha.
     void clear();
     // Shapes drawn after ownRuns(false) are all Blended, opaque and dark ones too (the same pixels,
@@ -133,6 +146,12 @@ private:
     int flatScale_ = -1, texturedScale_ = -1, sampler_ = -1;
     std::vector<Vertex> uploaded_;
     size_t capacity_ = 0;
+    // The kept picture: its texture and framebuffer, the program and rectangles that lay it over.
+    unsigned keptTexture_ = 0, keptFbo_ = 0, keptProgram_ = 0, keptVao_ = 0, keptVbo_ = 0;
+    int keptScale_ = -1, keptSampler_ = -1;
+    glm::ivec2 keptSize_{0, 0};
+    bool keptValid_ = false, keptFailed_ = false;
+    int keptVertices_ = 0;
 };
 
 }  // namespace mp

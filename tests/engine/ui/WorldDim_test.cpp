@@ -118,11 +118,13 @@ struct WorldDimFixture : ::testing::Test {
         dim = &element(canvas, "Dim", {0, 0}, {1, 1}, {0, 0}, {0, 0});
         image(*dim, {0, 0, 0, 0.62f});
         image(element(*dim, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 300}), {0.06f, 0.09f, 0.17f, 1}, "rounded");
-        auto& title = element(*dim, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {400, 80}).addComponent<Text>();
-        title.text = "PAUSED";
-        title.fontSize = 56;
+        title = &element(*dim, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {400, 80}).addComponent<Text>();
+        title->text = "PAUSED";
+        title->fontSize = 56;
         dim->setActive(false);
     }
+
+    Text* title = nullptr;
 
     Picture frame() {
         engine.frame(1.0f / 60.0f);
@@ -147,7 +149,23 @@ TEST_F(WorldDimFixture, DimDrawnIntoTheWorldLooksAsDrawnOverItAndLeavesWithIt) {
     EXPECT_LT(ui->drawStats().drawCalls, 6);
     // Each layer rounds once where the dim drawn over it rounds twice: a level, two where layers stack.
     EXPECT_LE(largestDifference(drawn, folded), 2);
-    EXPECT_LE(largestDifference(drawn, frame()), 2) << "and it stays so";
+    EXPECT_FALSE(ui->drawStats().kept);
+    // Still from then on: drawn once into a picture kept of it (colours times their cover, in 8 bits)
+    // and laid over the world from it.
+    const Picture kept = frame();
+    EXPECT_TRUE(ui->drawStats().kept);
+    EXPECT_LE(largestDifference(drawn, kept), 2);
+    EXPECT_EQ(largestDifference(kept, frame()), 0);
+    EXPECT_TRUE(ui->drawStats().kept);
+    // A change shows at once, drawn, and is kept again the frame after.
+    title->text = "PAUSE";
+    const Picture changed = frame();
+    EXPECT_FALSE(ui->drawStats().kept);
+    EXPECT_GT(largestDifference(kept, changed), 60);
+    EXPECT_LE(largestDifference(changed, frame()), 2);
+    EXPECT_TRUE(ui->drawStats().kept);
+    title->text = "PAUSED";
+    frame();
 
     dim->setActive(false);
     const Picture after = frame();
