@@ -170,8 +170,8 @@ UISystem::DrawStats UISystem::drawStats() const {
     s.rebuilt = drawer_->rebuilt();
     s.moved = drawer_->moved();
     s.triangles = static_cast<int>(drawer_->frame().vertices().size() / 3);
-    s.drawCalls = static_cast<int>(drawer_->frame().runs().size());
     s.kept = drawer_->drewKept();
+    s.drawCalls = s.kept ? 1 : static_cast<int>(drawer_->frame().runs().size());
     s.cpuMs = drawCpuMs_;
     return s;
 }

@@ -68,7 +68,8 @@ public:
     // before the first drawn frame.
     struct DrawStats {
         int graphics = 0, rebuilt = 0, moved = 0, triangles = 0, drawCalls = 0;
-        bool kept = false;  // laid over from the picture kept of the frame before, in one call
+        bool kept = false;  // laid over from the picture kept of the frame before, in one call (the
+                            // triangles are those the picture holds)
         double cpuMs = 0.0;
     };
     DrawStats drawStats() const;
