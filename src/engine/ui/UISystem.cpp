@@ -25,18 +25,27 @@ Selectable* selectableFor(Graphic& g) {
 
 }  // namespace
 
+const UISystem::Parts& UISystem::partsOf(GameObject& go) {
+    auto [it, fresh] = parts_.try_emplace(&go);
+    if (fresh)
+        for (const auto& c : go.components()) {
+            if (auto* rt = componentCast<RectTransform>(c.get())) it->second.rects.push_back(rt);
+            if (auto* g = componentCast<Graphic>(c.get())) it->second.graphics.push_back(g);
+        }
+    return it->second;
+}
+
 void UISystem::visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out) {
-    // One pass over the object's components, with no list made: the HUD is walked twice a frame.
     UiRect r = parentRect;
-    const auto& components = go.components();
-    for (const auto& c : components)
-        if (auto* rt = componentCast<RectTransform>(c.get()); rt && !rt->destroyed()) {
+    const Parts& parts = partsOf(go);
+    for (RectTransform* rt : parts.rects)
+        if (!rt->destroyed()) {
             if (!isRoot) r = rt->place(parentRect, scale);
             rt->screenRect_ = r;
             break;
         }
-    for (const auto& c : components)
-        if (auto* g = componentCast<Graphic>(c.get()); g && !g->destroyed() && g->enabled()) {
+    for (Graphic* g : parts.graphics)
+        if (!g->destroyed() && g->enabled()) {
             g->rect_ = r;
             g->scale_ = scale;
             out.push_back(g);
@@ -52,6 +61,10 @@ void UISystem::setScreenSize(int width, int height) { screen_ = {std::max(1, wid
 
 void UISystem::layout(Engine& engine) {
     order_.clear();
+    if (partsVersion_ != engine.componentsVersion()) {
+        parts_.clear();
+        partsVersion_ = engine.componentsVersion();
+    }
     if (!scanned_) {
         scanned_ = true;
         for (Canvas* c : engine.findObjectsOfType<Canvas>(true)) addCanvas(*c);

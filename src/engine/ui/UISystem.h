@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Service.h"
@@ -23,6 +24,7 @@ class GameObject;
 class Graphic;
 class Selectable;
 class Button;
+class RectTransform;
 class UiDrawer;
 
 class UISystem : public Service {
@@ -87,7 +89,17 @@ private:
 
     void handlePointer(Engine& engine);
 
-    static void visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out);
+    void visit(GameObject& go, const UiRect& parentRect, float scale, bool isRoot, std::vector<Graphic*>& out);
+    // An object's rect transforms and graphics, in component order, kept while no component comes
+    // or goes anywhere (the engine's componentsVersion): the HUD is walked every frame and its
+    // objects' components hardly ever change. Whether each is destroyed or enabled is asked anew.
+    struct Parts {
+        std::vector<RectTransform*> rects;
+        std::vector<Graphic*> graphics;
+    };
+    const Parts& partsOf(GameObject& go);
+    std::unordered_map<const GameObject*, Parts> parts_;
+    unsigned long partsVersion_ = 0;
 
     glm::ivec2 screen_{1280, 720};
     std::vector<Graphic*> order_;

@@ -68,6 +68,29 @@ TEST(RectTransform, InactiveBranchesNeitherDrawNorLayOut) {
     EXPECT_TRUE(f.ui.drawList().empty());
 }
 
+// The walk keeps each object's rect transforms and graphics between frames; one added, destroyed
+// or taken away must still be seen on the very next layout.
+TEST(RectTransform, GraphicsAddedOrDestroyedAfterALayoutAreSeenAtOnce) {
+    UiFixture f;
+    GameObject& panel = f.panel(f.canvas, "Panel");
+    GameObject& badge = f.element(panel, "Badge", {0, 0}, {0, 0}, {50, 50}, {20, 20});
+    f.frames(1);
+    EXPECT_EQ(f.ui.drawList().size(), 1u);
+    auto& img = badge.addComponent<Image>();
+    f.ui.layout(f.engine);
+    ASSERT_EQ(f.ui.drawList().size(), 2u);
+    EXPECT_EQ(f.ui.drawList().back(), &img);
+    EXPECT_FLOAT_EQ(img.screenRect().w, 20.0f);
+    f.engine.destroy(img);
+    f.ui.layout(f.engine);  // destroyed, though still on its object until the frame ends
+    EXPECT_EQ(f.ui.drawList().size(), 1u);
+    f.frames(1);
+    auto& again = badge.addComponent<Image>();
+    f.frames(1);
+    ASSERT_EQ(f.ui.drawList().size(), 2u);
+    EXPECT_EQ(f.ui.drawList().back(), &again);
+}
+
 TEST(ImageFill, StaysBetweenZeroAndOneHoweverItIsWritten) {
     UiFixture f;
     auto& img = f.element(f.canvas, "Ring", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80}).addComponent<Image>();
