@@ -74,6 +74,11 @@ struct Renderer::Impl {
     static inline unsigned made = 0;
     const unsigned generation = ++made;
     ShaderProgram mesh, sky, shadow;  // sky: the dome and the sun's fan
+    // The mesh's and the sky's programs for a world drawn darker (see WorldShaders.h), built the first
+    // time one is (a first pause), not at start-up, whose first frame is due early. Built like the
+    // others (ShaderProgram), they are kept once compiled, so only the very first pause compiles.
+    ShaderProgram meshShaded, skyShaded;
+    bool shadedTried = false;
     GpuMesh skyDome, sunFan;
     GLuint instanceVbo = 0;
     // The image the world is drawn into, at the render scale: the window has no depth buffer.
@@ -503,6 +508,17 @@ void Renderer::render(Engine& engine) {
     if (!ok()) return;
     Impl& im = *impl_;
     if (shadeSource_) shade_ = std::clamp(shadeSource_(), 0.0f, 1.0f);
+    if (shade_ < 1.0f && !im.shadedTried) {
+        im.shadedTried = true;
+        if (!im.meshShaded.build(log_, "shaded mesh", shaders::kMeshVertex, shaders::kMeshFragmentShaded) ||
+            !im.skyShaded.build(log_, "shaded sky", shaders::kSkyVertex, shaders::kSkyFragmentShaded))
+            log_.warning("Renderer: the darkened world's programs did not build; the UI draws its dims over the world");
+    }
+    // Without them the world is drawn as lit, and the UI, told so, draws its dims itself.
+    if (!im.meshShaded.ok() || !im.skyShaded.ok()) shade_ = 1.0f;
+    const bool shaded = shade_ < 1.0f;
+    ShaderProgram& meshProgram = shaded ? im.meshShaded : im.mesh;
+    ShaderProgram& skyProgram = shaded ? im.skyShaded : im.sky;
 
     // The world goes into its own image at the render scale, copied over the window at the end.
     const int drawW = std::max(1, int(std::lround(width_ * renderScale_)));
@@ -686,22 +702,22 @@ void Renderer::render(Engine& engine) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // left-handed world: front faces turn clockwise on screen
-    im.mesh.use();
-    glUniformMatrix4fv(im.mesh.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(im.mesh.uniform("uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3fv(im.mesh.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+    meshProgram.use();
+    glUniformMatrix4fv(meshProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(meshProgram.uniform("uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform3fv(meshProgram.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
     glm::vec3 sun = lin(light->color) * light->intensity * 1.15f;
-    glUniform3fv(im.mesh.uniform("uLightColor"), 1, glm::value_ptr(sun));
+    glUniform3fv(meshProgram.uniform("uLightColor"), 1, glm::value_ptr(sun));
     glm::vec3 skyAmb = lin(light->ambientColor) * light->ambientIntensity;
     glm::vec3 groundAmb = skyAmb * 0.45f + lin(settings->groundColor) * 0.12f;
-    glUniform3fv(im.mesh.uniform("uSkyAmbient"), 1, glm::value_ptr(skyAmb));
-    glUniform3fv(im.mesh.uniform("uGroundAmbient"), 1, glm::value_ptr(groundAmb));
-    glUniform3fv(im.mesh.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(settings->fogColor)));
-    glUniform1f(im.mesh.uniform("uShade"), shade_);
+    glUniform3fv(meshProgram.uniform("uSkyAmbient"), 1, glm::value_ptr(skyAmb));
+    glUniform3fv(meshProgram.uniform("uGroundAmbient"), 1, glm::value_ptr(groundAmb));
+    glUniform3fv(meshProgram.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(settings->fogColor)));
+    glUniform1f(meshProgram.uniform("uShade"), shade_);  // none in the everyday program: ignored
     float fogRange = settings->fogEnd - settings->fogStart;
     glm::vec2 fog = settings->fog && fogRange > 1e-3f ? glm::vec2(settings->fogStart, 1.0f / fogRange) : glm::vec2(0.0f);
-    glUniform2fv(im.mesh.uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform3fv(im.mesh.uniform("uCamForward"), 1, glm::value_ptr(camForward));
+    glUniform2fv(meshProgram.uniform("uFog"), 1, glm::value_ptr(fog));
+    glUniform3fv(meshProgram.uniform("uCamForward"), 1, glm::value_ptr(camForward));
     stats_.drawCalls += im.drawBatches(im.opaque, true);
 
     // The sky last among the opaque things, at the far plane: only what nothing covers is shaded.
@@ -713,16 +729,16 @@ void Renderer::render(Engine& engine) {
         const glm::vec3 sunDir = -lightDir;
         const glm::vec3 sunColor = glm::vec3(light->color) * light->intensity;
         const float cap = Impl::glowCap();
-        im.sky.use();
-        glUniformMatrix4fv(im.sky.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
-        glUniform3fv(im.sky.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
-        glUniform3fv(im.sky.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
-        glUniform3fv(im.sky.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
-        glUniform3fv(im.sky.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(im.sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-        glUniform1f(im.sky.uniform("uGlowCap"), cap);
-        glUniform1f(im.sky.uniform("uShade"), shade_);
-        glUniform1i(im.sky.uniform("uSunFan"), 0);
+        skyProgram.use();
+        glUniformMatrix4fv(skyProgram.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(viewRotProj));
+        glUniform3fv(skyProgram.uniform("uTop"), 1, glm::value_ptr(glm::vec3(settings->skyTopColor)));
+        glUniform3fv(skyProgram.uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(settings->skyHorizonColor)));
+        glUniform3fv(skyProgram.uniform("uGround"), 1, glm::value_ptr(glm::vec3(settings->groundColor)));
+        glUniform3fv(skyProgram.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(skyProgram.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+        glUniform1f(skyProgram.uniform("uGlowCap"), cap);
+        glUniform1f(skyProgram.uniform("uShade"), shade_);  // none in the everyday program: ignored
+        glUniform1i(skyProgram.uniform("uSunFan"), 0);
         glBindVertexArray(im.skyDome.vao);
         glDrawElements(GL_TRIANGLES, im.skyDome.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -733,9 +749,9 @@ void Renderer::render(Engine& engine) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
             glDepthMask(GL_FALSE);
-            glUniformMatrix3fv(im.sky.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
+            glUniformMatrix3fv(skyProgram.uniform("uSunBasis"), 1, GL_FALSE, glm::value_ptr(basis));
             // Its colour and uShade as the dome's: the fan, added over the dome, is shaded with it.
-            glUniform1i(im.sky.uniform("uSunFan"), 1);
+            glUniform1i(skyProgram.uniform("uSunFan"), 1);
             glBindVertexArray(im.sunFan.vao);
             glDrawElements(GL_TRIANGLES, im.sunFan.subMeshes[0].count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -768,7 +784,7 @@ void Renderer::render(Engine& engine) {
         glEnable(GL_CULL_FACE);
     }
     if (!im.transparent.empty()) {
-        im.mesh.use();
+        meshProgram.use();
         stats_.drawCalls += im.drawBatches(im.transparent);
     }
     glDepthMask(GL_TRUE);

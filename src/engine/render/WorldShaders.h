@@ -46,7 +46,21 @@ void main() {
 }
 )";
 
+// The world's colours come in two programs. The everyday one leaves clamping to the image, which
+// keeps 1 of a lit or glowing face that passes it. The shaded one, used only while the world is drawn
+// darker (Renderer::worldShade, a paused game's dim), cuts to 1 itself and then darkens, as the dim
+// over the image would; its two extra steps a pixel are not paid while driving.
 inline const char* kMeshFragment = R"(#version 330 core
+in float vFog;
+flat in vec4 vColor;
+uniform vec3 uFogColor;      // sRGB
+out vec4 fragColor;
+void main() {
+    float fog = clamp(vFog, 0.0, 1.0);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
+}
+)";
+inline const char* kMeshFragmentShaded = R"(#version 330 core
 in float vFog;
 flat in vec4 vColor;
 uniform vec3 uFogColor;      // sRGB
@@ -54,7 +68,6 @@ uniform float uShade;        // Renderer::worldShade
 out vec4 fragColor;
 void main() {
     float fog = clamp(vFog, 0.0, 1.0);
-    // Lit and glowing faces may pass 1; the image keeps 1 of them, and the shade darkens what it keeps.
     vec3 c = min(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), 1.0);
     fragColor = vec4(c * uShade, vColor.a);
 }
@@ -106,7 +119,13 @@ void main() {
 }
 )";
 
+// As the mesh's: the everyday sky, and the shaded one for a darkened world.
 inline const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+inline const char* kSkyFragmentShaded = R"(#version 330 core
 in vec3 vColor;
 uniform float uShade;  // Renderer::worldShade, applied to what the image keeps of the sky (at most 1)
 out vec4 fragColor;
