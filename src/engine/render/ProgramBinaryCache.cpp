@@ -32,6 +32,9 @@ bool gUnkeptTaken = false;
 int gBatches = 0;
 SDL_GLContext gApart = nullptr;  // the context programs are compiled in, while a batch lasts
 bool gNoApart = false;           // making one failed once: not tried again in this process
+// A program could not be written to the folder (read-only, full): one compiled apart could then not be
+// loaded here, and would be compiled a second time in the window's context.
+bool gCannotKeep = false;
 
 std::vector<ProgramBinaryCache::Program>& keptAlong() {
     static std::vector<ProgramBinaryCache::Program> programs;
@@ -154,6 +157,7 @@ void ProgramBinaryCache::open(const std::string& folder, Log& log) {
     gLog = &log;
     gLoads = 0;
     gUnkeptTaken = false;
+    gCannotKeep = false;
     // Each driver update or change to a program's sources leaves files behind; without this the
     // folder would grow with every one.
     prune("");
@@ -173,7 +177,7 @@ void ProgramBinaryCache::keepAlong(const char* name, const char* vertexSource, c
 }
 
 bool ProgramBinaryCache::apart(const std::function<void()>& work) {
-    if (gFolder.empty() || gNoApart || !driverKeepsBinaries()) return false;
+    if (gFolder.empty() || gNoApart || gCannotKeep || !driverKeepsBinaries()) return false;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     SDL_GLContext home = SDL_GL_GetCurrentContext();
     if (!window || !home) return false;
@@ -292,6 +296,7 @@ void ProgramBinaryCache::store(const std::string& name, unsigned program, const 
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out) {
             note("Shaders: cannot keep the program " + name + " in " + gFolder + "; it is compiled at every launch");
+            gCannotKeep = true;
             out.close();
             std::filesystem::remove(temp, ec);
             return;
@@ -299,6 +304,9 @@ void ProgramBinaryCache::store(const std::string& name, unsigned program, const 
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
+        note("Shaders: cannot keep the program " + name + " in " + gFolder + " (" + ec.message() +
+             "); it is compiled at every launch");
+        gCannotKeep = true;
         std::filesystem::remove(temp, ec);
         return;
     }

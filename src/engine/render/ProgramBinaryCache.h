@@ -46,7 +46,8 @@ public:
     // the window's context current again; the driver's compiler state (its library of built-in
     // functions, about 6 MB, and what each link leaves) goes with that context, and the window's loads
     // the programs from their binaries. False, with nothing run, when the cache is closed, the driver
-    // keeps no binaries or no second context can be made: compile in the current context then.
+    // keeps no binaries, no second context can be made, or a program could not be written to the
+    // folder (read-only, full; one compiled apart could not be loaded): compile in the current context then.
     static bool apart(const std::function<void()>& work);
     // Programs compiled apart while one is open share one context, made once.
     class Batch {

@@ -119,6 +119,38 @@ TEST(ProgramBinaryCache, ProgramsCompiledApartAndKeptDrawTheSamePictureAndADamag
     fs::remove_all(folder);
 }
 
+// A data folder that cannot hold the programs (read-only, full, or a file in the folder's place):
+// once one compiled apart cannot be kept, and so not loaded here, the rest are compiled once each, in
+// the window's context, not apart and then again.
+TEST(ProgramBinaryCache, AFolderThatCannotKeepProgramsHasEachCompiledOnce) {
+    OffscreenGl gl;
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries (its shader cache is off)";
+    std::vector<unsigned char> first;
+    {
+        Launch launch;
+        first = launch.draw(gl, "");
+    }
+    const fs::path blocked = fs::temp_directory_path() / ("mp-program-blocked-" + std::to_string(::getpid()));
+    fs::remove_all(blocked);
+    std::ofstream(blocked) << "not a folder";
+    {
+        Launch launch;
+        EXPECT_EQ(launch.draw(gl, blocked), first);
+        EXPECT_EQ(ProgramBinaryCache::loads(), 0);
+        const Log& log = launch.engine.log();
+        for (const char* later : {"sky", "shadow", "stretch"})
+            EXPECT_EQ(log.countPart(std::string("cannot keep the program ") + later + " in"), 1u) << later;
+        bool ran = false;
+        EXPECT_FALSE(ProgramBinaryCache::apart([&] { ran = true; }));
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(SDL_GL_GetCurrentContext(), gl.context);
+    }
+    fs::remove_all(blocked);
+}
+
 // An effect's program, drawn late in some scenes only, is compiled by a launch that compiles anyway
 // (it builds the driver's compiler state in any case), and by no other.
 TEST(ProgramBinaryCache, ALaunchThatCompilesKeepsTheProgramsNamedToGoAlong) {
