@@ -439,12 +439,12 @@ void UiDrawer::foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen
     // every dim drawn.
     folded_.clear();
     float shade = 1.0f;
-    for (const auto& [graphic, color] : ahead_) {
+    for (const auto& dim : ahead_) {  // a pair, not a structured binding: clang 14 cannot capture those
         auto it = std::find_if(dims_.begin(), dims_.end(),
-                               [&](size_t i) { return graphics[i] == graphic && colors_[i] == color; });
+                               [&](size_t i) { return graphics[i] == dim.first && colors_[i] == dim.second; });
         if (it == dims_.end()) break;
         folded_.push_back(*it);
-        shade *= keptUnder(color);
+        shade *= keptUnder(dim.second);
     }
     if (folded_.size() != ahead_.size() || shade != worldShade) {
         folded_.clear();
