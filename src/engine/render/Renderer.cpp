@@ -24,12 +24,19 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ProgramBinaryCache.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/WorldShaders.h"
 
 namespace mp {
 namespace {
+
+// A launch that compiles programs compiles the darkened world's with them (the start-up scene's
+// privacy question darkens it in its second frame), and a later launch loads them.
+[[maybe_unused]] const bool kShadedKeptAlong =
+    (ProgramBinaryCache::keepAlong("shaded mesh", shaders::kMeshVertex, shaders::kMeshFragmentShaded),
+     ProgramBinaryCache::keepAlong("shaded sky", shaders::kSkyVertex, shaders::kSkyFragmentShaded), true);
 
 // Per-instance data, as the vertex shader reads it (attributes 2..7).
 struct Instance {
@@ -75,8 +82,8 @@ struct Renderer::Impl {
     const unsigned generation = ++made;
     ShaderProgram mesh, sky, shadow;  // sky: the dome and the sun's fan
     // The mesh's and the sky's programs for a world drawn darker (see WorldShaders.h), built the first
-    // time one is (a first pause), not at start-up, whose first frame is due early. Built like the
-    // others (ShaderProgram), they are kept once compiled, so only the very first pause compiles.
+    // time one is, not at start-up, whose first frame is due early: from the kept programs, where a
+    // launch that compiles puts them with its own (kShadedKeptAlong).
     ShaderProgram meshShaded, skyShaded;
     bool shadedTried = false;
     GpuMesh skyDome, sunFan;
