@@ -266,7 +266,7 @@ float UiDrawer::shadeAhead(glm::ivec2 screen) {
     float shade = 1.0f;
     for (const WorldDim& d : worldDims_) {
         const std::shared_ptr<Component> c = d.graphic.lock();
-        auto* img = dynamic_cast<Image*>(c.get());
+        auto* img = componentCast<Image>(c.get());
         const bool shown = img && !img->destroyed() && img->isActiveAndEnabled();
         const glm::vec4 color = shown ? img->color * tintOf(*img) : glm::vec4(0.0f);
         if (!shown || color != d.color || !isWorldDim(*img, img->screenRect(), color, screen)) {
@@ -292,7 +292,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, fl
     for (size_t i = graphics.size(); i-- > 0;) {
         colors_[i] = graphics[i]->color * tintOf(*graphics[i]);
         laterCover_[i] = cover;
-        if (auto* img = dynamic_cast<Image*>(graphics[i]); img && colors_[i].a > 0.0f) {
+        if (auto* img = componentCast<Image>(graphics[i]); img && colors_[i].a > 0.0f) {
             const UiRect c = opaqueCover(*img, graphics[i]->screenRect(), colors_[i]);
             if (c.w * c.h > cover.w * cover.h) cover = c;
         }
@@ -308,7 +308,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, fl
         key.color = color;
         key.rect = g->screenRect();
         key.scale = g->canvasScale();
-        if (auto* img = dynamic_cast<Image*>(g)) {
+        if (auto* img = componentCast<Image>(g)) {
             key.isText = false;
             key.what = img->sprite;
             key.fill = img->fill();
@@ -318,7 +318,7 @@ void UiDrawer::draw(const std::vector<Graphic*>& graphics, glm::ivec2 screen, fl
             key.fontSize = 0.0f;
             key.alignment.clear();
             key.wrap = key.bold = false;
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
+        } else if (auto* text = componentCast<Text>(g)) {
             if (text->text.empty()) continue;
             key.isText = true;
             key.what = text->text;
@@ -378,7 +378,7 @@ void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
     // are then written once instead of twice. Only what surely lies inside the veil may be between:
     // flat shapes and text (white glyphs, so their colour carries the blend), never a picture.
     for (size_t j = graphics.size(); j-- > 0;) {
-        auto* veil = dynamic_cast<Image*>(graphics[j]);
+        auto* veil = componentCast<Image>(graphics[j]);
         if (!veil || !isVeil(*veil, colors_[j])) continue;
         const UiRect& o = veil->screenRect();
         const bool rounded = veil->sprite == "rounded";
@@ -388,7 +388,7 @@ void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
             if (c.a <= 0.0f) continue;
             Graphic* g = graphics[i];
             const UiRect& r = g->screenRect();
-            if (auto* img = dynamic_cast<Image*>(g)) {
+            if (auto* img = componentCast<Image>(g)) {
                 if (isPng(img->sprite)) break;
                 const bool whole = img->fillMethod == "none" || img->fill() >= 1.0f;
                 if (whole && c.a >= 1.0f && img->sprite == veil->sprite && r.x == o.x && r.y == o.y &&
@@ -397,7 +397,7 @@ void UiDrawer::foldVeils(const std::vector<Graphic*>& graphics) {
                     break;
                 }
                 if (!insideShape({r.x, r.y, r.x + r.w, r.y + r.h}, o, rounded)) break;
-            } else if (dynamic_cast<Text*>(g)) {
+            } else if (componentCast<Text>(g)) {
                 // Where its glyphs went last frame, if it is drawn as it was then (bar its colour).
                 auto it = cache_.find(g);
                 const auto* text = static_cast<const Text*>(g);
@@ -427,7 +427,7 @@ void UiDrawer::foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen
     folded_.clear();
     worldDims_.clear();
     for (size_t i = 0; i < graphics.size(); ++i) {
-        auto* img = dynamic_cast<Image*>(graphics[i]);
+        auto* img = componentCast<Image>(graphics[i]);
         if (img && colors_[i].a > 0.0f && isWorldDim(*img, img->screenRect(), colors_[i], screen)) {
             dims_.push_back(i);
             worldDims_.push_back({img->weak_from_this(), colors_[i]});
@@ -437,7 +437,6 @@ void UiDrawer::foldDims(const std::vector<Graphic*>& graphics, glm::ivec2 screen
     // The world was drawn darker for the dims shadeAhead() found: each must still be here, as it was;
     // if one is not (nothing the frame's updates do hides it unseen), the world is brightened back and
     // every dim drawn.
-    folded_.clear();
     float shade = 1.0f;
     for (const auto& dim : ahead_) {  // a pair, not a structured binding: clang 14 cannot capture those
         auto it = std::find_if(dims_.begin(), dims_.end(),

@@ -37,6 +37,18 @@ inline void uiTestTypes(TypeRegistry& t) {
     t.component<Clicker>("Clicker");
 }
 
+// An object with a rect transform under `parent`, placed by its anchors, position and size.
+inline GameObject& uiElement(Engine& engine, GameObject& parent, const std::string& name, glm::vec2 anchorMin,
+                             glm::vec2 anchorMax, glm::vec2 pos, glm::vec2 size) {
+    GameObject& go = engine.createObject(name, &parent);
+    auto& rt = go.addComponent<RectTransform>();
+    rt.anchorMin = {anchorMin, 0.0f};
+    rt.anchorMax = {anchorMax, 0.0f};
+    rt.anchoredPosition = {pos, 0.0f};
+    rt.sizeDelta = {size, 0.0f};
+    return go;
+}
+
 struct UiFixture : EngineFixture {
     Input& input = engine.emplaceService<Input>();
     UISystem& ui = engine.emplaceService<UISystem>();
@@ -48,13 +60,7 @@ struct UiFixture : EngineFixture {
 
     GameObject& element(GameObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
                         glm::vec2 pos, glm::vec2 size) {
-        GameObject& go = engine.createObject(name, &parent);
-        auto& rt = go.addComponent<RectTransform>();
-        rt.anchorMin = {anchorMin, 0.0f};
-        rt.anchorMax = {anchorMax, 0.0f};
-        rt.anchoredPosition = {pos, 0.0f};
-        rt.sizeDelta = {size, 0.0f};
-        return go;
+        return uiElement(engine, parent, name, anchorMin, anchorMax, pos, size);
     }
     // A full-screen panel with a background image that catches taps.
     GameObject& panel(GameObject& parent, const std::string& name) {

@@ -91,13 +91,7 @@ struct WorldDimFixture : ::testing::Test {
     // See-through and opaque shapes and text under the dim; a panel and its label over it.
     GameObject& element(GameObject& parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pos,
                         glm::vec2 size) {
-        GameObject& go = engine.createObject(name, &parent);
-        auto& rt = go.addComponent<RectTransform>();
-        rt.anchorMin = {anchorMin, 0.0f};
-        rt.anchorMax = {anchorMax, 0.0f};
-        rt.anchoredPosition = {pos, 0.0f};
-        rt.sizeDelta = {size, 0.0f};
-        return go;
+        return uiElement(engine, parent, name, anchorMin, anchorMax, pos, size);
     }
 
     void hud() {
