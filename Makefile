@@ -26,7 +26,12 @@ test: build
 # test. The GL driver's own leaks are named in cmake/lsan.supp (its modules stay loaded, see
 # cmake/KeepModulesLoaded.cpp); nothing else is let through. The one retry, for a test whose leak
 # checker crashed before it could check anything, is in scripts/sanitizer-ctest.sh.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
+# intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a thread-local block of a loaded library
+# (the GL driver has them) whose address ends in 0x010 for one laid out by a glibc older than 2.25 and
+# reads a range from the 16 bytes before it; the leak checker's tracer then dies on that range at exit
+# ("Tracer caught signal 11"), the same way each run for a given test. Without the interceptor such
+# blocks are not scanned for pointers, which only the driver's own (suppressed) allocations live in.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0
 asan: deps

@@ -2,9 +2,9 @@
 # sanitizer-ctest.sh BUILD_DIR [ctest args...]: the sanitizer run's ctest, with one narrow retry.
 #
 # LeakSanitizer checks for leaks at exit by stopping every thread from a tracer thread. That tracer
-# now and then crashes on its own ("Tracer caught signal 11", about one run in fifty on a busy
-# machine), before it has looked at anything: the test then fails with no report at all. Such a test
-# is run once more. A test whose output holds any real report (an AddressSanitizer error, a leak
+# can crash on its own ("Tracer caught signal 11") before it has looked at anything: the test then
+# fails with no report at all. The cause seen so far (the runtime misreading a driver thread's TLS
+# block) is switched off in the Makefile's ASAN_OPTIONS; for any other, such a test is run once more. A test whose output holds any real report (an AddressSanitizer error, a leak
 # report, an undefined-behaviour runtime error) or any other failure is never retried, so every
 # report still fails the run.
 set -uo pipefail
