@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -449,16 +450,30 @@ void Renderer::setRenderScale(float scale) {
 
 void Renderer::frameTook(double workMs, double budgetMs) {
     if (!autoScale_ || !(budgetMs > 0.0) || !std::isfinite(workMs)) return;
+    if (settlingFrames_ > 0) {
+        --settlingFrames_;
+        return;
+    }
     // A frame counts as at most one and a half budgets: a few long ones (a scene loading, shaders
     // compiled) do not drop the scale, frames steadily over budget still do.
     workMs = std::min(workMs, budgetMs * 1.5);
     workAverageMs_ = workAverageMs_ <= 0.0 ? workMs : workAverageMs_ * 0.9 + workMs * 0.1;
+    // The step drawn now: the nearest of kAutoScales.
+    constexpr int kSteps = int(std::size(kAutoScales));
+    int step = 0;
+    for (int i = 1; i < kSteps; ++i)
+        if (std::fabs(kAutoScales[i] - renderScale_) < std::fabs(kAutoScales[step] - renderScale_)) step = i;
+    // Up a step only when the frame would fit within 85% of the budget even if all of its work grew
+    // with the pixels (it never does all of it: the UI, the game and physics stay as they are).
+    const float up = step > 0 ? kAutoScales[step - 1] : renderScale_;
+    const double pixelsUp = double(up) * up / (double(renderScale_) * renderScale_);
     overBudgetFrames_ = workAverageMs_ > budgetMs * 1.02 ? overBudgetFrames_ + 1 : 0;
-    farUnderFrames_ = workAverageMs_ < budgetMs * 0.4 ? farUnderFrames_ + 1 : 0;
-    // Two steps only: with a software rasteriser, stretching a slightly smaller image over the
-    // window costs more than the pixels it spares; half the size doubles each pixel for almost nothing.
-    if (renderScale_ > kMinRenderScale && overBudgetFrames_ >= 15) renderScale_ = kMinRenderScale;
-    else if (renderScale_ < 1.0f && farUnderFrames_ >= 120) renderScale_ = 1.0f;
+    farUnderFrames_ = workAverageMs_ * pixelsUp < budgetMs * 0.85 ? farUnderFrames_ + 1 : 0;
+    // Three steps: on two cores with no GPU, three quarters (960x540 for 1280x720) fills 56% of the
+    // pixels and its filtered stretch over the window costs about 0.4 ms more than a plain copy, so
+    // it holds a frame rate that full scale just misses with a far sharper picture than half.
+    if (step + 1 < kSteps && overBudgetFrames_ >= 15) renderScale_ = kAutoScales[step + 1];
+    else if (step > 0 && farUnderFrames_ >= 120) renderScale_ = up;
     else return;
     overBudgetFrames_ = farUnderFrames_ = 0;
     char text[160];
@@ -466,6 +481,9 @@ void Renderer::frameTook(double workMs, double budgetMs) {
                   "Renderer: auto render scale %d%% (frames took %.1f ms of a %.1f ms budget; graphics.renderScale)",
                   int(std::lround(renderScale_ * 100)), workAverageMs_, budgetMs);
     log_.info(text);
+    // The average starts again at the new scale, after the frame that makes the image anew.
+    workAverageMs_ = 0.0;
+    settlingFrames_ = 1;
 }
 
 void Renderer::bindWorldTarget() const {

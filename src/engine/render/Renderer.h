@@ -82,9 +82,11 @@ public:
     void setWorldShadeSource(std::function<float()> source) { shadeSource_ = std::move(source); }
     float worldShade() const { return shade_; }
     // Auto: the scale follows how long frames take against their budget (the time between two
-    // frames the window paces to). frameTook() is told each frame's work (everything but the wait
-    // for the next frame); a quarter second over budget drops to half scale, two seconds at well
-    // under half the budget go back to full.
+    // frames the window paces to), one step of kAutoScales at a time. frameTook() is told each
+    // frame's work (everything but the wait for the next frame). A quarter second over budget drops
+    // a step. Two seconds so far under budget that the frame would fit even if all of its work grew
+    // with the step's pixels go up a step, so a step up is never undone by the same scene.
+    static constexpr float kAutoScales[] = {1.0f, 0.75f, kMinRenderScale};
     void setAutoRenderScale(bool on) { autoScale_ = on; }
     bool autoRenderScale() const { return autoScale_; }
     void frameTook(double workMs, double budgetMs);
@@ -157,6 +159,7 @@ private:
     bool autoScale_ = false;
     double workAverageMs_ = 0.0;
     int overBudgetFrames_ = 0, farUnderFrames_ = 0;  // in a row
+    int settlingFrames_ = 0;  // after a change of scale, frames not counted (the image is made again)
     Stats stats_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::vector<MeshRenderer*> meshRenderers_;

@@ -322,9 +322,11 @@ TEST_F(RenderFixture, ParticleBuffersGrowForABusyFrame) {
     particles.applicationQuit(engine);
 }
 
-// Auto render scale: frames over budget drop it to half; frames far under budget bring it back to
-// full; frames near the budget leave it where it is.
+// Auto render scale: frames over budget drop it a step (full, three quarters, half); frames far
+// enough under budget to fit the step above even at its whole share of pixels take it back up a
+// step; frames near the budget leave it where it is.
 TEST_F(RenderFixture, AutoRenderScaleFollowsTheFrameBudget) {
+    const float kHalf = Renderer::kMinRenderScale;
     const struct {
         const char* what;
         double workMs;
@@ -335,10 +337,12 @@ TEST_F(RenderFixture, AutoRenderScaleFollowsTheFrameBudget) {
         {"three frames of a scene loading", 500.0, 3, 1.0f},
         {"on budget again", 16.0, 200, 1.0f},
         {"over budget for a few frames", 40.0, 5, 1.0f},
-        {"over budget a quarter second", 25.0, 15, Renderer::kMinRenderScale},
-        {"under budget, not by much", 10.0, 400, Renderer::kMinRenderScale},
-        {"far under budget for a second", 4.0, 60, Renderer::kMinRenderScale},
-        {"far under budget for two", 4.0, 70, 1.0f},
+        {"over budget a quarter second", 25.0, 15, 0.75f},
+        {"under budget, not by enough for full scale's pixels", 10.0, 400, 0.75f},
+        {"over budget at three quarters", 25.0, 40, kHalf},
+        {"far under budget for a second", 4.0, 60, kHalf},
+        {"far under budget for two", 4.0, 100, 0.75f},
+        {"two more", 4.0, 130, 1.0f},
     };
     renderer->setAutoRenderScale(true);
     for (const auto& s : steps) {
