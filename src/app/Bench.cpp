@@ -428,6 +428,9 @@ int Bench::runLevel(const Options& given) {
                 level.c_str(), renderer.width(), renderer.height(),
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "?");
     measure((level + " driving").c_str(), kFrames);
+    const double drivingFps = 1000.0 * split.frames / std::max(split.total, 1e-9);
+    std::printf("bench: goals: at least 120 frames per second while driving %s (%.1f at render scale %.2f)\n",
+                drivingFps >= 120.0 ? "met" : "NOT met", drivingFps, renderer.renderScale());
     const double usPerObject = 1000.0 * split.gather / std::max(split.frames, 1) / std::max(split.objects, 1);
     std::printf("bench: goals: renderer at most 1 us per drawn object %s (%.2f us while driving)\n",
                 usPerObject <= 1.0 ? "met" : "NOT met", usPerObject);
