@@ -222,6 +222,17 @@ public:
             (static_cast<T*>(c)->*fn)(std::get<std::string>(v));
         });
     }
+    // An operation that answers something (a check a button may also call): a button or a script
+    // calls it for what it does, and the answer is dropped.
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)()) requires(!std::is_void_v<R>) {
+        return addOp(name, ArgKind::None, [fn](Component* c, const Value&) { (void)(static_cast<T*>(c)->*fn)(); });
+    }
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(int)) requires(!std::is_void_v<R>) {
+        return addOp(name, ArgKind::Int,
+                     [fn](Component* c, const Value& v) { (void)(static_cast<T*>(c)->*fn)(std::get<int>(v)); });
+    }
     // Settings check run at scene load (see TypeInfo::check); a virtual one is inherited.
     template <class B>
     TypeBuilder& check(std::string (B::*fn)() const) {

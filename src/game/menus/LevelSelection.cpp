@@ -14,6 +14,7 @@ void LevelSelection::bind(TypeBuilder<LevelSelection>& t) {
     t.field("locks", &LevelSelection::locks);
     t.field("selectBtn", &LevelSelection::selectBtn);
     t.op("selectLevel", &LevelSelection::selectLevel);
+    t.op("checkIfLocked", &LevelSelection::checkIfLocked);
     t.op("checkLevelsAreLocked", &LevelSelection::checkLevelsAreLocked);
     t.op("toggleLockPanel", &LevelSelection::toggleLockPanel);
     t.op("toGamePlay", &LevelSelection::toGamePlay);

@@ -39,7 +39,7 @@ void VehicleSelection::nextCar() {
 }
 
 void VehicleSelection::prevCar() {
-    if (currentCar > 1) currentCar -= 1;
+    if (currentCar != 1) currentCar -= 1;
 }
 
 void VehicleSelection::toLevelSelection() {
