@@ -15,7 +15,10 @@
 
 namespace mp {
 
-void EnemyAI::awake() {
+void EnemyAI::awake() { findParts(); }
+
+void EnemyAI::findParts() {
+    if (parts_.health) return;
     parts_ = CharacterParts::on(gameObject());
     parts_.health->onDeath = [this] { die(); };
     // Walking is root motion: the body goes exactly as fast as the walk, and stops when it stops.
@@ -103,6 +106,7 @@ Routine EnemyAI::removeLater(float seconds) {
 void EnemyAI::die() {
     if (mode_ == Mode::Dead) return;
     mode_ = Mode::Dead;
+    findParts();
     if (!parts_.health->isDead()) parts_.health->kill();
     parts_.motor->halt();
     setAnim("walk", false);

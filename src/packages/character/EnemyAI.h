@@ -47,6 +47,8 @@ public:
 private:
     GameObject* currentTarget();
     void setAnim(const char* name, bool v) { parts_.setAnim(name, v); }
+    // As the robot's: at awake, or at a death that comes before it (an enemy under an inactive level).
+    void findParts();
     Routine fallLater(float seconds);
     Routine removeLater(float seconds);
 

@@ -15,7 +15,10 @@
 
 namespace mp {
 
-void RobotController::awake() {
+void RobotController::awake() { findParts(); }
+
+void RobotController::findParts() {
+    if (parts_.health) return;
     parts_ = CharacterParts::on(gameObject());
     parts_.health->onDeath = [this] { die(); };
 }
@@ -163,6 +166,7 @@ void RobotController::shoot() {
 void RobotController::die() {
     if (dead_) return;
     dead_ = true;
+    findParts();
     // The game hears of it before anything else happens.
     CharacterHooks::playerDied(engine());
     if (!parts_.health->isDead()) parts_.health->kill();

@@ -59,6 +59,9 @@ private:
     glm::vec3 readInput() const;
     glm::vec3 viewRelative(const glm::vec3& stick) const;
     void setAnim(const char* name, bool v) { parts_.setAnim(name, v); }
+    // Finds the motor, health and animator once: at awake, or at a death that comes first (a script
+    // may kill a robot that has never been out, whose object has never been active).
+    void findParts();
     bool pressed(bool& last, bool now);
 
     CharacterParts parts_;
