@@ -478,13 +478,18 @@ void PhysicsWorldImpl::buildJoint(JointRec& r) {
     r.constraint.reset(c);
     r.a = a;
     r.b = b;
-    if (std::isfinite(j.breakForce))
-        c->setBreakingImpulseThreshold(std::max(0.0f, j.breakForce) * engine->time().fixedDeltaTime);
+    r.threshold = breakingImpulse(j);
+    c->setBreakingImpulseThreshold(r.threshold);
     c->enableFeedback(true);
     c->setJointFeedback(&r.feedback);
     world.addConstraint(c, !j.enableCollision);
     a->body->activate(true);
     if (b) b->body->activate(true);
+}
+
+float PhysicsWorldImpl::breakingImpulse(const Joint& j) const {
+    if (!std::isfinite(j.breakForce)) return SIMD_INFINITY;
+    return std::max(0.0f, j.breakForce) * engine->time().fixedDeltaTime;
 }
 
 void PhysicsWorldImpl::dropJoint(JointRec& r) {

@@ -122,6 +122,7 @@ struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
     btJointFeedback feedback;
     bool waitingLogged = false;
+    float threshold = SIMD_INFINITY;  // the impulse it breaks at, as last handed to Bullet
 };
 
 // The state behind PhysicsWorld, shared by the files that register, step and report.
@@ -201,6 +202,9 @@ struct PhysicsWorldImpl {
     void addBodyToWorld(BodyRec& b);
     void removeBodyFromWorld(BodyRec& b);
     void buildJoint(JointRec& r);
+    // The impulse a step may pass through the joint before it breaks: its break force over one
+    // fixed step; none for an infinite (or not a number) force.
+    float breakingImpulse(const Joint& j) const;
     void dropJoint(JointRec& r);
     void dropPairsOf(ColliderRec& r, bool sendExits);
     void dropContactsOf(Host& h);

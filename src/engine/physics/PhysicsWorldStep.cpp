@@ -34,8 +34,14 @@ void PhysicsWorldImpl::pollSettings() {
         }
         applyBodySettings(*b, false);
     }
-    for (JointRec* j : jointList)
+    for (JointRec* j : jointList) {
         if (j->dirty) anyDirty = true;
+        // A break force written while the joint holds (a script, a level making it weaker) counts
+        // from this step on, as it would from the start.
+        if (!j->constraint) continue;
+        const float threshold = breakingImpulse(*j->j);
+        if (threshold != j->threshold) j->constraint->setBreakingImpulseThreshold(j->threshold = threshold);
+    }
     flush();
 }
 

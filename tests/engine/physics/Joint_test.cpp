@@ -61,6 +61,16 @@ TEST_F(Joints, BreaksUnderAHeavyHitAndReportsTheForce) {
     EXPECT_EQ(heard->breakForces.size(), 1u);
 }
 
+TEST_F(Joints, ABreakForceWrittenWhileItHoldsCountsFromTheNextStep) {
+    chain(std::numeric_limits<float>::infinity());
+    steps(30);
+    EXPECT_TRUE(heard->breakForces.empty());
+    joint->breakForce = 5.0f;  // less than the link's weight of about 20 N
+    steps(5);
+    ASSERT_EQ(heard->breakForces.size(), 1u) << "the link's own weight breaks the weaker joint";
+    EXPECT_GE(heard->breakForces[0], 5.0f);
+}
+
 TEST_F(Joints, UnbreakableByDefault) {
     chain(std::numeric_limits<float>::infinity());
     steps(10);
