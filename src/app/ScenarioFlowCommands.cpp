@@ -73,6 +73,7 @@ std::string checkSet(const ScenarioLine& line) {
     if (!why.empty()) return why;
     if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component)
         return line.arg(0) + " is a reference; a script cannot set it";
+    if (m.field->readOnly) return line.arg(0) + " is worked out by the component; a script can read it, not set it";
     Value v;
     return parseFieldValue(*m.field, line.arg(1), v);
 }

@@ -205,6 +205,10 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
     const std::string where = comp.type->name + "." + f.name;
     out.field = &f;
     out.mode = Assign::Mode::Plain;
+    if (f.readOnly) {
+        fail(fs, where, "is worked out by the component and cannot be set; leave it out of the file");
+        return false;
+    }
     auto wrong = [&](const char* expected) {
         fail(fs, where, std::string("expected ") + expected + ", got " + describeJson(v));
         return false;

@@ -36,6 +36,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind;
     bool required = false;  // an object or component reference the scene must set
+    bool readOnly = false;  // worked out by the component (a property): read, never written
     // For component references: whether a component is of the referenced type.
     std::function<bool(Component*)> accepts;
     std::string refTypeName;  // registered name of the referenced type; filled by the registry
@@ -182,6 +183,11 @@ public:
         return *this;
     }
 
+    // A property the component works out (IsAppOpenAdAvailable): a script reads it like a field;
+    // scene files and scripts cannot write it.
+    template <class M>
+    TypeBuilder& readOnly(const std::string& name, M (T::*getter)() const);
+
     // A float field that a scene file or a script writes through a setter (which may clamp it).
     template <class C>
     TypeBuilder& fieldWithSetter(const std::string& name, float C::*member, void (T::*setter)(float)) {
@@ -287,6 +293,19 @@ constexpr FieldKind kindOf() {
     else static_assert(sizeof(M) == 0, "field type cannot be reached by name");
 }
 }  // namespace detail
+
+template <class T>
+template <class M>
+TypeBuilder<T>& TypeBuilder<T>::readOnly(const std::string& name, M (T::*getter)() const) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = detail::kindOf<M>();
+    f.readOnly = true;
+    f.get = [getter](Component* c) { return Value((static_cast<const T*>(c)->*getter)()); };
+    f.set = [](Component*, const Value&) { return false; };
+    info_.fields.push_back(std::move(f));
+    return *this;
+}
 
 template <class T>
 template <class M, class Access>

@@ -61,6 +61,7 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.op("hideBigBanner", &AdCalls::hideBigBanner);
     t.op("LoadAppOpenAd", &AdCalls::LoadAppOpenAd);
     t.op("ShowAppOpenAd", &AdCalls::ShowAppOpenAd);
+    t.readOnly("IsAppOpenAdAvailable", &AdCalls::IsAppOpenAdAvailable);
     t.op("OnAppStateChanged", &AdCalls::OnAppStateChanged);
     t.op("CreateAndLoadRewardedAd", &AdCalls::CreateAndLoadRewardedAd);
     t.op("loadSecondaryRewarded", &AdCalls::loadSecondaryRewarded);

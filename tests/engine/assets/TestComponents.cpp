@@ -29,6 +29,7 @@ void TestHolder::bind(TypeBuilder<TestHolder>& t) {
     t.field("vl", &TestHolder::vl);
     t.field("sl", &TestHolder::sl);
     t.field("onClick", &TestHolder::onClick);
+    t.readOnly("anyProbes", &TestHolder::anyProbes);
 }
 
 void TestNeedy::bind(TypeBuilder<TestNeedy>& t) { t.field("must", &TestNeedy::must, true); }

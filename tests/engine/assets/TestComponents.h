@@ -46,6 +46,7 @@ public:
     std::vector<glm::vec3> vl;
     std::vector<std::string> sl;
     ActionList onClick;
+    bool anyProbes() const { return !probes.empty(); }  // read-only to files and scripts
 
     // What awake could see: references must already be in place then.
     bool awoken = false;
