@@ -245,8 +245,8 @@ void AdCalls::OnInitializationComplete() {
 }
 
 void AdCalls::OnInitializationFailed(SecondaryInitializationError error, const std::string& message) {
-    engine().log().info(std::string("Secondary ad network: OnInitializationFailed: ") + secondaryErrorName(error) +
-                        " - " + message);
+    engine().log().error(std::string("Secondary ad network: OnInitializationFailed: ") + secondaryErrorName(error) +
+                         " - " + message);
 }
 
 void AdCalls::OpenAdInspector() {
@@ -344,9 +344,19 @@ void AdCalls::showSecondaryInterstitial() {
 
 // --- banners -----------------------------------------------------------------------------------------
 
+// A banner that fails to load is not asked for again in the run, so the failure is all there is to see.
+std::function<void(const AdError&)> AdCalls::bannerFailed(const std::string& name) {
+    std::weak_ptr<Component> weak = weak_from_this();
+    return [weak, name](const AdError& error) {
+        auto self = weak.lock();
+        if (!self || self->destroyed()) return;
+        self->engine().log().error(name + " failed to load an ad with error : " + error.text());
+    };
+}
+
 std::shared_ptr<BannerView> AdCalls::requestBanner(const std::string& unitId, const std::string& position,
-                                                   std::shared_ptr<BannerView>& slot, const char* line) {
-    engine().log().info(line);
+                                                   std::shared_ptr<BannerView>& slot, const std::string& name) {
+    engine().log().info(name + " Req");
     PrimaryAds* ads = primary();
     if (!ads) return nullptr;
     const AdSize size = _bannerType == static_cast<int>(AdSizes::Banner) ? AdSize::Banner() : AdSize::SmartBanner();
@@ -355,12 +365,13 @@ std::shared_ptr<BannerView> AdCalls::requestBanner(const std::string& unitId, co
     // A view already in the slot goes first: left alone it would stay on screen for the whole run.
     if (slot) slot->Destroy();
     slot = ads->CreateBannerView(unitId, size, pos);
+    slot->OnBannerAdLoadFailed = bannerFailed(name);
     slot->LoadAd(AdRequest{});
     return slot;
 }
 
-void AdCalls::RequestBanner1() { requestBanner(bannerId1, _bannerPosition1, bannerView1, "Banner Ad 1 Req"); }
-void AdCalls::RequestBanner2() { requestBanner(bannerId2, _bannerPosition2, bannerView2, "Banner Ad 2 Req"); }
+void AdCalls::RequestBanner1() { requestBanner(bannerId1, _bannerPosition1, bannerView1, "Banner Ad 1"); }
+void AdCalls::RequestBanner2() { requestBanner(bannerId2, _bannerPosition2, bannerView2, "Banner Ad 2"); }
 
 void AdCalls::ShowBanner() {
     RequestBanner1();
@@ -387,6 +398,7 @@ void AdCalls::RequestBigBanner() {
         auto self = weak.lock();
         if (self && !self->destroyed()) static_cast<AdCalls*>(self.get())->BigBannerAdLoaded();
     };
+    BigBannerView->OnBannerAdLoadFailed = bannerFailed("Big Banner Ad");
     BigBannerView->LoadAd(AdRequest{});
 }
 
@@ -595,8 +607,8 @@ void AdCalls::OnAdLoaded(const std::string& placementId) {
 }
 
 void AdCalls::OnAdFailedToLoad(const std::string& placementId, SecondaryLoadError error, const std::string& message) {
-    engine().log().info("Secondary ad network: OnAdFailedToLoad: " + placementId + " " + secondaryErrorName(error) +
-                        " - " + message);
+    engine().log().error("Secondary ad network: OnAdFailedToLoad: " + placementId + " " + secondaryErrorName(error) +
+                         " - " + message);
 }
 
 void AdCalls::OnShowFailure(const std::string& placementId, SecondaryShowError error, const std::string& message) {

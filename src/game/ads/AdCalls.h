@@ -127,7 +127,8 @@ private:
     void callLoading(const char* operation);
     void RegisterEventHandlers(const std::shared_ptr<AppOpenAd>& ad);
     std::shared_ptr<BannerView> requestBanner(const std::string& unitId, const std::string& position,
-                                              std::shared_ptr<BannerView>& slot, const char* line);
+                                              std::shared_ptr<BannerView>& slot, const std::string& name);
+    std::function<void(const AdError&)> bannerFailed(const std::string& name);
     void BigBannerAdLoaded();
     void answerReward(bool success);
     // The listener pointers the secondary network holds: weak, so a destroyed manager hears nothing.
