@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Value.h"
+#include "sdk/analytics/AnalyticsEvent.h"
 #include "sdk/analytics/AnalyticsReport.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
@@ -78,6 +79,8 @@ std::string runPosition(ScenarioContext& ctx, const ScenarioLine& line) {
     return buf;
 }
 
+std::string checkAnalytics(const ScenarioLine& line) { return AnalyticsEvent::whyNotCanonical(line.arg(0)); }
+
 std::string runAnalytics(ScenarioContext& ctx, const ScenarioLine& line) {
     return AnalyticsReport::expect(ctx.engine().service<AnalyticsSdk>(), line.arg(0));
 }
@@ -104,7 +107,7 @@ std::string runVolume(ScenarioContext& ctx, const ScenarioLine& line) {
 
 void addMoreExpectCommands(ScenarioCommandTable& table) {
     table.add({"expect fill", 2, 2, checkFill, runFill});
-    table.add({"expect analytics", 1, 1, nullptr, runAnalytics});
+    table.add({"expect analytics", 1, 1, checkAnalytics, runAnalytics});
     table.add({"expect position", 5, 5, checkPosition, runPosition});
     table.add({"expect volume", 2, 2, checkVolume, runVolume});
 }

@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/ScenarioCommandTable.h"
@@ -47,14 +48,28 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
         return Failed;
     }
 
+    // The device and the ad networks as the script sets them up: its ads, consent and network lines
+    // ahead of the first wait or frames take effect before the launch's first frame, even behind a
+    // press or a key (which run frames of their own).
+    std::vector<bool> early(lines.size(), false);
+    for (size_t i = 0; i < lines.size() && lines[i].command != "wait" && lines[i].command != "frames"; ++i) {
+        const std::string& c = lines[i].command;
+        early[i] = c == "ads" || c == "consent" || c == "network";
+    }
     Exit result = Passed;
-    for (const ScenarioLine& line : lines) {
+    auto runLine = [&](const ScenarioLine& line) {
         std::string found = line.handler->run(ctx, line);
-        if (!found.empty()) {
-            std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
-            result = Failed;
-            break;
-        }
+        if (found.empty()) return true;
+        std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
+        result = Failed;
+        return false;
+    };
+    const size_t setUpAt = ownStart ? 1 : 0;  // after the script's own start, which runs no frame
+    for (size_t i = 0; i < lines.size() && result == Passed; ++i) {
+        if (i == setUpAt)
+            for (size_t j = i; j < lines.size() && result == Passed; ++j)
+                if (early[j]) runLine(lines[j]);
+        if (result == Passed && !early[i]) runLine(lines[i]);
     }
     session.quit();
     if (result == Passed)

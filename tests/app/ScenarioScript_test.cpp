@@ -80,6 +80,14 @@ TEST(ScenarioScript, NamesTheFirstMalformedLine) {
         {"network sometimes\n", 1, "not online or offline"},
         {"expect timescale x\n", 1, "not a number"},
         {"\"wait\" 1\n", 1, "unknown command"},
+        {"expect analytics \"progresion start LevelStart Level 1\"\n", 1, "no kind of event"},
+        {"expect analytics \"progression start\"\n", 1, "progression start|complete|fail"},
+        {"expect analytics \"progression begin LevelStart Level 1\"\n", 1, "'begin' is not start"},
+        {"expect analytics \"progression start LevelStart Level one\"\n", 1, "not a whole-number score"},
+        {"expect analytics \"ad Show interstitial primary Pause\"\n", 1, "'Show' is no ad action"},
+        {"expect analytics \"ad show popup primary Pause\"\n", 1, "'popup' is no ad type"},
+        {"expect analytics \"design\"\n", 1, "design <id>"},
+        {"expect analytics \"session start\"\n", 1, "session end"},
     };
     for (const auto& c : cases) {
         ScenarioScript s;

@@ -31,6 +31,8 @@ struct AnalyticsEvent {
     // design <id> | progression start|complete|fail <p1> <p2> <score> |
     // ad <action> <type> <sdk> <placement> | session end
     std::string canonical() const;
+    // Empty when `text` is in one of those forms (what an expectation may name), else what is wrong.
+    static std::string whyNotCanonical(const std::string& text);
 };
 
 }  // namespace mp
