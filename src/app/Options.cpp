@@ -175,6 +175,11 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             return false;
         }
     }
+    if (!out.scenarioPath.empty() && (out.bench || out.analyticsReport || out.analyticsDump)) {
+        error = std::string(out.bench ? "--bench" : out.analyticsReport ? "--analytics-report" : "--analytics-dump") +
+                " runs on its own and would skip the script; run --scenario separately";
+        return false;
+    }
     if (!out.scenarioPath.empty() && (out.autoplay || out.frames)) {
         error = std::string(out.autoplay ? "--autoplay" : "--frames") +
                 " has no effect with --scenario (the script's own autoplay, wait and frames lines drive it)";

@@ -16,8 +16,6 @@ std::string checkPress(const ScenarioLine& line) {
     ScenarioMember m;
     std::string why = resolveOperation(line.arg(0), m);
     if (!why.empty()) return why;
-    if (!m.objectPath.empty())
-        return "press finds its button by what the button is bound to; give <Type>.<operation> without @path";
     if (m.op->arg == ArgKind::None && line.args.size() > 1) return line.arg(0) + " takes no argument";
     if (m.op->arg != ArgKind::None && line.args.size() > 1 && !parseArg(m.op->arg, line.arg(1)))
         return "'" + line.arg(1) + "' is not a valid " + std::string(argKindName(m.op->arg));
@@ -29,7 +27,11 @@ std::string runPress(ScenarioContext& ctx, const ScenarioLine& line) {
     resolveOperation(line.arg(0), m);
     const std::string* arg = line.args.size() > 1 ? &line.arg(1) : nullptr;
     std::string why;
-    if (!pressButton(ctx.engine(), m.typeName, m.memberName, arg, why)) return why;
+    // With @path, only a button bound to the component on that object.
+    const GameObject* on = nullptr;
+    if (!m.objectPath.empty() && !(on = ctx.engine().findByPath(m.objectPath)))
+        return "no object at " + m.objectPath + " in scene \"" + ctx.engine().activeSceneName() + "\"";
+    if (!pressButton(ctx.engine(), m.typeName, m.memberName, arg, why, on)) return why;
     return ctx.advanceFrames(1);
 }
 

@@ -76,6 +76,8 @@ TEST(Options, RejectsWhatItCannotUse) {
         {{"--headless=yes"}, "takes no value"},
         {{"--data-dir", ""}, "non-empty"},
         {{"level"}, "unknown option"},
+        {{"--scenario", MP_SOURCE_DIR "/tests/e2e/sandbox.scn", "--bench"}, "--bench runs on its own"},
+        {{"--analytics-dump", "--scenario", MP_SOURCE_DIR "/tests/e2e/sandbox.scn"}, "would skip the script"},
     };
     for (const auto& c : cases) {
         Options o;

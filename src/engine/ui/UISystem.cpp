@@ -193,10 +193,12 @@ UISystem::DrawStats UISystem::drawStats() const {
 
 namespace {
 
-bool boundTo(const Button& b, const std::string& type, const std::string& op, const std::string* arg) {
+bool boundTo(const Button& b, const std::string& type, const std::string& op, const std::string* arg,
+             const GameObject* on) {
     for (const ActionBinding& a : b.onClick) {
         if (!a.op || a.op->name != op) continue;
         Component* target = a.target.getBase();
+        if (on && (!target || &target->gameObject() != on)) continue;
         const bool typeMatches = a.op->typeName == type || (target && target->componentType() && target->componentType()->isA(type));
         if (!typeMatches) continue;
         if (!arg) return true;
@@ -224,8 +226,8 @@ bool buttonRect(const Button& b, UiRect& out) {
 }  // namespace
 
 bool pressButton(Engine& engine, const std::string& type, const std::string& op, const std::string* arg,
-                 std::string& whyNot) {
-    const std::string what = type + "." + op + (arg ? " " + *arg : "");
+                 std::string& whyNot, const GameObject* on) {
+    const std::string what = type + (on ? "@" + on->transform().path() : "") + "." + op + (arg ? " " + *arg : "");
     UISystem* ui = engine.service<UISystem>();
     Input* input = engine.service<Input>();
     if (!ui || !input) {
@@ -235,7 +237,7 @@ bool pressButton(Engine& engine, const std::string& type, const std::string& op,
     ui->layout(engine);
     std::vector<Button*> bound;
     for (Button* b : engine.findObjectsOfType<Button>(true))
-        if (boundTo(*b, type, op, arg)) bound.push_back(b);
+        if (boundTo(*b, type, op, arg, on)) bound.push_back(b);
     if (bound.empty()) {
         whyNot = "no button is bound to " + what;
         return false;

@@ -112,9 +112,10 @@ private:
 };
 
 // Taps, through Input, the centre of a visible, interactable button whose onClick is bound to
-// <type>.<op> (and to that argument, when given). The tap lands on the next frame. Fails, with the
-// reason in whyNot, when there is no such button or something drawn above it would catch the tap.
+// <type>.<op> (and to that argument, when given; and to the component on `on`, when given). The tap
+// lands on the next frame. Fails, with the reason in whyNot, when there is no such button or
+// something drawn above it would catch the tap.
 bool pressButton(Engine& engine, const std::string& type, const std::string& op, const std::string* arg,
-                 std::string& whyNot);
+                 std::string& whyNot, const GameObject* on = nullptr);
 
 }  // namespace mp
