@@ -127,9 +127,10 @@ void GamePlayManager::start() {
     GameConstants::enemyDeadCount = 0;
     GameConstants::hitCount = 0;
     GameConstants::lastEnemyCheck = false;
-    // A new attempt starts unpaused: a restart from the pause panel leaves the flag up, and the
-    // resume that would have lowered it lapsed with the old scene.
-    GameConstants::pauseCheck = false;
+    // pauseCheck lasts across scenes. A pause the new attempt inherits (a restart from the pause
+    // panel, whose resume never came) ends as a resumed one does, 0.4 s in; else the enemies, which
+    // stand still while it is up, would stand still for the rest of the run.
+    if (GameConstants::pauseCheck) invoke("testing1", 0.4f);
     if (GameConstants::activeLevel == 8) show(nextBtn, false);
     setTimeScale(1.0f);
     NuvoAdHandler::hideMREC(engine());

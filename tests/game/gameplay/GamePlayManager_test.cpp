@@ -28,14 +28,19 @@ TEST_F(Manager, SceneStartResetsTheAttemptAndReportsTheStart) {
                  GameConstants::thirdObjectiveCleared || GameConstants::isAlert || GameConstants::lastEnemyCheck);
     EXPECT_EQ(GameConstants::enemyDeadCount, 0);
     EXPECT_EQ(GameConstants::hitCount, 0);
-    EXPECT_FALSE(GameConstants::pauseCheck) << "a new attempt starts unpaused, even after a restart from the pause panel";
     // What lasts for the whole run keeps its value.
-    EXPECT_TRUE(GameConstants::isRoboActive && GameConstants::entryCheck);
+    EXPECT_TRUE(GameConstants::isRoboActive && GameConstants::entryCheck && GameConstants::pauseCheck);
     EXPECT_EQ(engine.time().timeScale, 1.0f);
     EXPECT_EQ(ads.count("hideBigBanner"), 1u);
     EXPECT_TRUE(analytics->has("progression start LevelStart Level 3"));
     EXPECT_TRUE(analytics->has("design LevelStart:levelNumber:1"));
     EXPECT_TRUE(active(gpm().nextBtn));
+    // A pause carried over from the last attempt (a restart from the pause panel) ends as a resumed
+    // one does, so the new attempt's enemies move.
+    seconds(0.38);
+    EXPECT_TRUE(GameConstants::pauseCheck);
+    seconds(0.05);
+    EXPECT_FALSE(GameConstants::pauseCheck);
 }
 
 TEST_F(Manager, LevelEightHasNoContinueButton) {
