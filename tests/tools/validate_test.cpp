@@ -41,6 +41,7 @@ TEST(Validate, ToolPrintsEveryProblemAndFails) {
     EXPECT_EQ(runTool(MP_SOURCE_DIR "/tests/engine/assets/fixtures/broken", out), 1);
     EXPECT_NE(out.find("scenes/Malformed.json: line 3, column 18: malformed JSON"), std::string::npos) << out;
     EXPECT_NE(out.find("scenes/UnknownPrefab.json: /Thing: unknown prefab \"Ghost\""), std::string::npos) << out;
+    EXPECT_NE(out.find("broken/settings.json is not valid JSON"), std::string::npos) << out;
 }
 
 }  // namespace
