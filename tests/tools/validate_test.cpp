@@ -42,6 +42,7 @@ TEST(Validate, ToolPrintsEveryProblemAndFails) {
     EXPECT_NE(out.find("scenes/Malformed.json: line 3, column 18: malformed JSON"), std::string::npos) << out;
     EXPECT_NE(out.find("scenes/UnknownPrefab.json: /Thing: unknown prefab \"Ghost\""), std::string::npos) << out;
     EXPECT_NE(out.find("broken/settings.json is not valid JSON"), std::string::npos) << out;
+    EXPECT_EQ(out.find("notes.json"), std::string::npos) << "a JSON file outside scenes/ and prefabs/ is no scene file";
 }
 
 }  // namespace
