@@ -48,7 +48,7 @@ void main() {
 )";
 
 // A launch that compiles programs compiles this one too, so no later launch compiles it mid-level.
-[[maybe_unused]] const bool kKeptAlong = (ProgramBinaryCache::keepAlong("particles", kVertex, kFragment), true);
+[[maybe_unused]] const bool kKeptAlong = ProgramBinaryCache::keepAlong("particles", kVertex, kFragment);
 
 }  // namespace
 

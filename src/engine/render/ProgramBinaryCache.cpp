@@ -172,9 +172,18 @@ bool ProgramBinaryCache::isOpen() { return !gFolder.empty(); }
 
 int ProgramBinaryCache::loads() { return gLoads; }
 
-void ProgramBinaryCache::keepAlong(const char* name, const char* vertexSource, const char* fragmentSource) {
+bool ProgramBinaryCache::keepAlong(const char* name, const char* vertexSource, const char* fragmentSource) {
     keptAlong().push_back({name, vertexSource, fragmentSource});
+    return true;
 }
+
+namespace {
+void deleteApart() {
+    if (!gApart) return;
+    SDL_GL_DeleteContext(gApart);
+    gApart = nullptr;
+}
+}  // namespace
 
 bool ProgramBinaryCache::apart(const std::function<void()>& work) {
     if (gFolder.empty() || gNoApart || gCannotKeep || !driverKeepsBinaries()) return false;
@@ -192,20 +201,14 @@ bool ProgramBinaryCache::apart(const std::function<void()>& work) {
     }
     work();
     SDL_GL_MakeCurrent(window, home);
-    if (gBatches == 0) {
-        SDL_GL_DeleteContext(gApart);
-        gApart = nullptr;
-    }
+    if (gBatches == 0) deleteApart();
     return true;
 }
 
 ProgramBinaryCache::Batch::Batch() { ++gBatches; }
 
 ProgramBinaryCache::Batch::~Batch() {
-    if (--gBatches == 0 && gApart) {
-        SDL_GL_DeleteContext(gApart);
-        gApart = nullptr;
-    }
+    if (--gBatches == 0) deleteApart();
 }
 
 std::vector<ProgramBinaryCache::Program> ProgramBinaryCache::takeUnkept() {

@@ -3,8 +3,9 @@
 // glProgramBinary in place of compiling their GLSL again. Compiling even one shader makes the GL
 // driver build its library of built-in functions, about 6 MB held until the context goes, and each
 // link keeps more; a program from its binary needs neither. A program not kept yet is compiled in a
-// context made for it and deleted after (apart()), so that state goes, and loaded from its binary. A binary the driver refuses (a driver
-// update) or a damaged file is logged and compiled again, and the fresh binary replaces it. Files
+// context made for it and deleted after (apart()), so that state goes, and loaded from its binary.
+// A binary the driver refuses (a driver update) or a damaged file is logged and compiled again, and
+// the fresh binary replaces it. Files
 // that can never be loaded again (an older build of a program, one kept under an older driver of the
 // same vendor, one unused for two months, a write cut short) are removed, each with a log line.
 #include <functional>
@@ -32,8 +33,9 @@ public:
     // Programs drawn only in some scenes, and late (an effect's), named by their owners at start so a
     // launch that compiles anyway (the first, or after a driver update) compiles and keeps them too: a
     // later launch then compiles none, and never builds the driver's compiler state (about 6 MB, held
-    // to the end) in the middle of a level.
-    static void keepAlong(const char* name, const char* vertexSource, const char* fragmentSource);
+    // to the end) in the middle of a level. Answers true, so a file names its programs in a static:
+    //   [[maybe_unused]] const bool kKeptAlong = ProgramBinaryCache::keepAlong("particles", kVertex, kFragment);
+    static bool keepAlong(const char* name, const char* vertexSource, const char* fragmentSource);
     struct Program {
         const char* name;
         const char* vertexSource;

@@ -36,8 +36,8 @@ namespace {
 // A launch that compiles programs compiles the darkened world's with them (the start-up scene's
 // privacy question darkens it in its second frame), and a later launch loads them.
 [[maybe_unused]] const bool kShadedKeptAlong =
-    (ProgramBinaryCache::keepAlong("shaded mesh", shaders::kMeshVertex, shaders::kMeshFragmentShaded),
-     ProgramBinaryCache::keepAlong("shaded sky", shaders::kSkyVertex, shaders::kSkyFragmentShaded), true);
+    ProgramBinaryCache::keepAlong("shaded mesh", shaders::kMeshVertex, shaders::kMeshFragmentShaded) &&
+    ProgramBinaryCache::keepAlong("shaded sky", shaders::kSkyVertex, shaders::kSkyFragmentShaded);
 
 // Per-instance data, as the vertex shader reads it (attributes 2..7).
 struct Instance {

@@ -50,7 +50,7 @@ void main() {
 constexpr float kLift = 0.07f;
 
 // A launch that compiles programs compiles this one too, so no later launch compiles it mid-level.
-[[maybe_unused]] const bool kKeptAlong = (ProgramBinaryCache::keepAlong("skid marks", kVertex, kFragment), true);
+[[maybe_unused]] const bool kKeptAlong = ProgramBinaryCache::keepAlong("skid marks", kVertex, kFragment);
 
 }  // namespace
 
