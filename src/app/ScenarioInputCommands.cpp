@@ -29,8 +29,7 @@ std::string runPress(ScenarioContext& ctx, const ScenarioLine& line) {
     std::string why;
     // With @path, only a button bound to the component on that object.
     const GameObject* on = nullptr;
-    if (!m.objectPath.empty() && !(on = ctx.engine().findByPath(m.objectPath)))
-        return "no object at " + m.objectPath + " in scene \"" + ctx.engine().activeSceneName() + "\"";
+    if (!m.objectPath.empty() && !(on = findScriptObject(ctx.engine(), m.objectPath, m.typeName, why))) return why;
     if (!pressButton(ctx.engine(), m.typeName, m.memberName, arg, why, on)) return why;
     return ctx.advanceFrames(1);
 }

@@ -66,8 +66,9 @@ std::string checkPosition(const ScenarioLine& line) {
 }
 
 std::string runPosition(ScenarioContext& ctx, const ScenarioLine& line) {
-    GameObject* go = ctx.engine().findByPath(line.arg(0));
-    if (!go) return "no object at " + line.arg(0) + " in scene \"" + ctx.engine().activeSceneName() + "\"";
+    std::string error;
+    GameObject* go = findScriptObject(ctx.engine(), line.arg(0), "", error);
+    if (!go) return error;
     glm::vec3 want;
     for (int i = 0; i < 3; ++i) want[i] = std::get<float>(*parseScalar(FieldKind::Float, line.arg(1 + i)));
     const float tolerance = std::get<float>(*parseScalar(FieldKind::Float, line.arg(4)));

@@ -1,5 +1,6 @@
 #include "app/ScenarioTargets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -72,13 +73,70 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
     return nullptr;
 }
 
-Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error) {
-    if (m.objectPath.empty()) return theLiveComponent(engine, m.typeName, error);
-    GameObject* go = engine.findByPath(m.objectPath);
-    if (!go) {
-        error = "no object at " + m.objectPath + " in scene \"" + engine.activeSceneName() + "\"";
+namespace {
+std::vector<std::string> pathNames(const std::string& path) {
+    std::vector<std::string> names;
+    size_t from = path.empty() || path[0] != '/' ? 0 : 1;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > from) names.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return names;
+}
+
+// Every object below `under` (at any depth) that matches names[i..], each later name below the last.
+void matchBelow(const Transform& under, const std::vector<std::string>& names, size_t i, std::vector<GameObject*>& out) {
+    for (const auto& child : under.children()) {
+        if (child->destroyed()) continue;
+        if (child->name == names[i]) {
+            if (i + 1 == names.size()) out.push_back(child.get());
+            else matchBelow(child->transform(), names, i + 1, out);
+        }
+        matchBelow(child->transform(), names, i, out);
+    }
+}
+}  // namespace
+
+GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error) {
+    if (GameObject* exact = engine.findByPath(path)) return exact;
+    const std::vector<std::string> names = pathNames(path);
+    std::vector<GameObject*> found;
+    for (const auto& root : engine.roots()) {
+        if (root->destroyed() || names.empty() || root->name != names[0]) continue;
+        if (names.size() == 1) found.push_back(root.get());
+        else matchBelow(root->transform(), names, 1, found);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    if (found.size() > 1 && !typeName.empty()) {
+        std::vector<GameObject*> typed;
+        for (Component* c : engine.findComponentsByTypeName(typeName, true))
+            if (std::find(found.begin(), found.end(), &c->gameObject()) != found.end() &&
+                std::find(typed.begin(), typed.end(), &c->gameObject()) == typed.end())
+                typed.push_back(&c->gameObject());
+        if (!typed.empty()) found = typed;
+    }
+    if (found.size() == 1) return found[0];
+    if (found.empty()) {
+        error = "no object at " + path + " in scene \"" + engine.activeSceneName() + "\"";
         return nullptr;
     }
+    std::vector<std::string> paths;
+    for (GameObject* go : found) paths.push_back(go->transform().path());
+    std::sort(paths.begin(), paths.end());
+    error = path + " could mean " + std::to_string(paths.size()) + " objects (";
+    for (size_t i = 0; i < paths.size() && i < 4; ++i) error += (i ? ", " : "") + paths[i];
+    error += paths.size() > 4 ? ", ...)" : ")";
+    error += ": give the path in full";
+    return nullptr;
+}
+
+Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error) {
+    if (m.objectPath.empty()) return theLiveComponent(engine, m.typeName, error);
+    GameObject* go = findScriptObject(engine, m.objectPath, m.typeName, error);
+    if (!go) return nullptr;
     std::vector<Component*> found;
     for (Component* c : engine.findComponentsByTypeName(m.typeName, true))
         if (&c->gameObject() == go) found.push_back(c);

@@ -30,6 +30,14 @@ std::string resolveOperation(const std::string& text, ScenarioMember& out);
 // active and enabled is taken; otherwise the answer names the type and how many were found.
 Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error);
 
+// The object a script's path names. An exact path ("/GamePlay/Levels/Level2/Content/Finish") is
+// taken as it stands. Failing that, the path may leave out grouping objects between its names
+// ("/GamePlay/Level2/Finish"): each name is then looked for anywhere below the one before it, the
+// first among the roots. A script need not know how a level's objects are grouped, but the answer
+// must be one object: with typeName, objects without such a component drop out first; when several
+// remain, the error lists their full paths.
+GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error);
+
 // The component a line means: the one on objectPath when given, else the one live component.
 Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error);
 
