@@ -209,6 +209,10 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         fail(fs, where, "is worked out by the component and cannot be set; leave it out of the file");
         return false;
     }
+    if (f.internal) {
+        fail(fs, where, "is the component's own working state, which it sets up itself; leave it out of the file");
+        return false;
+    }
     auto wrong = [&](const char* expected) {
         fail(fs, where, std::string("expected ") + expected + ", got " + describeJson(v));
         return false;

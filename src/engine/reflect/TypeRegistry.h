@@ -37,6 +37,7 @@ struct FieldInfo {
     FieldKind kind;
     bool required = false;  // an object or component reference the scene must set
     bool readOnly = false;  // worked out by the component (a property): read, never written
+    bool internal = false;  // the component's own working state: scripts read and set it, scene files cannot
     // For component references: whether a component is of the referenced type.
     std::function<bool(Component*)> accepts;
     std::string refTypeName;  // registered name of the referenced type; filled by the registry
@@ -155,6 +156,16 @@ public:
         auto cast = [member](Component* c) -> M& { return static_cast<T*>(c)->*member; };
         makeAccessors<M>(f, cast);
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A private field of the class: its working state (a one-shot guard, the value last shown). A
+    // script reads it, and sets it to put the component in a state under test; a scene file cannot,
+    // since the component sets it up itself.
+    template <class M, class C>
+    TypeBuilder& internal(const std::string& name, M C::*member) {
+        field(name, member);
+        info_.fields.back().internal = true;
         return *this;
     }
 

@@ -14,6 +14,10 @@ void CameraMovement::bind(TypeBuilder<CameraMovement>& t) {
     t.field("maxY", &CameraMovement::maxY);
     t.field("sensX", &CameraMovement::sensX);
     t.field("sensY", &CameraMovement::sensY);
+    t.internal("speed", &CameraMovement::speed);
+    t.internal("zoomSpeed", &CameraMovement::zoomSpeed);
+    t.internal("rotationY", &CameraMovement::rotationY);
+    t.internal("rotationX", &CameraMovement::rotationX);
 }
 
 void CameraMovement::update() {

@@ -11,6 +11,7 @@ namespace mp {
 void MyLookAt::bind(TypeBuilder<MyLookAt>& t) {
     t.field("target", &MyLookAt::target);
     t.field("distTxt", &MyLookAt::distTxt);
+    t.internal("distance", &MyLookAt::distance);
 }
 
 std::string MyLookAt::label(float d) {

@@ -17,6 +17,10 @@ void OrbitCam::bind(TypeBuilder<OrbitCam>& t) {
     t.field("distanceMin", &OrbitCam::distanceMin);
     t.field("distanceMax", &OrbitCam::distanceMax);
     t.field("smoothTime", &OrbitCam::smoothTime);
+    t.internal("rotationYAxis", &OrbitCam::rotationYAxis);
+    t.internal("rotationXAxis", &OrbitCam::rotationXAxis);
+    t.internal("velocityX", &OrbitCam::velocityX);
+    t.internal("velocityY", &OrbitCam::velocityY);
 }
 
 float OrbitCam::ClampAngle(float angle, float min, float max) {

@@ -7,6 +7,7 @@ namespace mp {
 void RotateAround::bind(TypeBuilder<RotateAround>& t) {
     t.field("target", &RotateAround::target, true);
     t.field("speedMod", &RotateAround::speedMod);
+    t.internal("point", &RotateAround::point);
 }
 
 void RotateAround::start() {

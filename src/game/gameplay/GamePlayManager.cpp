@@ -94,6 +94,12 @@ void GamePlayManager::bind(TypeBuilder<GamePlayManager>& t) {
     t.op("toggleTransformer", &GamePlayManager::toggleTransformer);
     t.op("toggleSiren", &GamePlayManager::toggleSiren);
     t.op("changeControls", &GamePlayManager::changeControls);
+    t.internal("oneTimeCheck", &GamePlayManager::oneTimeCheck);
+    t.internal("twoTimeCheck", &GamePlayManager::twoTimeCheck);
+    t.internal("adCheck", &GamePlayManager::adCheck);
+    t.internal("sirenCheck", &GamePlayManager::sirenCheck);
+    t.internal("steeringCheck", &GamePlayManager::steeringCheck);
+    t.internal("handBrakeCheck", &GamePlayManager::handBrakeCheck);
 }
 
 // --- small helpers --------------------------------------------------------------------------------

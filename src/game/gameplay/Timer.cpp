@@ -14,6 +14,8 @@ void Timer::bind(TypeBuilder<Timer>& t) {
     t.field("stop", &Timer::stop);
     t.field("text", &Timer::text, true);
     t.op("startTimer", &Timer::startTimer);
+    t.internal("minutes", &Timer::minutes);
+    t.internal("seconds", &Timer::seconds);
 }
 
 float Timer::limitFor(int level) {

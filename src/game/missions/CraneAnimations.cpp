@@ -96,6 +96,9 @@ void CraneAnimations::bind(TypeBuilder<CraneAnimations>& t) {
     t.op("setHandRotationVal", &C::setHandRotationVal);
     t.op("setToolRotationVal", &C::setToolRotationVal);
     t.op("setScoopRotationVal", &C::setScoopRotationVal);
+    t.internal("basketRotationVal", &CraneAnimations::basketRotationVal);
+    t.internal("cutterCHeck", &CraneAnimations::cutterCHeck);
+    t.internal("drillCheck", &CraneAnimations::drillCheck);
 }
 
 void CraneAnimations::update() {

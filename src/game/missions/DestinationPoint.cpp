@@ -44,6 +44,10 @@ void DestinationPoint::bind(TypeBuilder<DestinationPoint>& t) {
     t.op("Complete2", &DestinationPoint::Complete2);
     t.op("Complete", &DestinationPoint::Complete);
     t.op("Fail", &DestinationPoint::Fail);
+    t.internal("updateCheck", &DestinationPoint::updateCheck);
+    t.internal("oneTimeCheck", &DestinationPoint::oneTimeCheck);
+    t.internal("twoTimeCheck", &DestinationPoint::twoTimeCheck);
+    t.internal("completeTimeCheck", &DestinationPoint::completeTimeCheck);
 }
 
 // --- references the scene may have left empty ----------------------------------------------------

@@ -19,6 +19,9 @@ void ScalingObject::bind(TypeBuilder<ScalingObject>& t) {
     t.field("maxSize", &ScalingObject::maxSize);
     t.field("speed", &ScalingObject::speed);
     t.op("ChangeSize", &ScalingObject::ChangeSize);
+    t.internal("targetScale", &ScalingObject::targetScale);
+    t.internal("baseScale", &ScalingObject::baseScale);
+    t.internal("currScale", &ScalingObject::currScale);
 }
 
 void ScalingObject::start() {

@@ -29,6 +29,7 @@ void Traffic::bind(TypeBuilder<Traffic>& t) {
     t.field("gpm", &Traffic::gpm);
     t.field("isStopped", &Traffic::isStopped);
     t.op("resumeMove", &Traffic::resumeMove);
+    t.internal("otherObj", &Traffic::otherObj);
 }
 
 std::string Traffic::validate() const {

@@ -30,6 +30,7 @@ void TestHolder::bind(TypeBuilder<TestHolder>& t) {
     t.field("sl", &TestHolder::sl);
     t.field("onClick", &TestHolder::onClick);
     t.readOnly("anyProbes", &TestHolder::anyProbes);
+    t.internal("seenOnce", &TestHolder::seenOnce);
 }
 
 void TestNeedy::bind(TypeBuilder<TestNeedy>& t) { t.field("must", &TestNeedy::must, true); }

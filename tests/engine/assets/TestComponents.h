@@ -47,6 +47,7 @@ public:
     std::vector<std::string> sl;
     ActionList onClick;
     bool anyProbes() const { return !probes.empty(); }  // read-only to files and scripts
+    bool seenOnce = false;                               // working state: scripts only
 
     // What awake could see: references must already be in place then.
     bool awoken = false;
