@@ -42,6 +42,20 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
                                          .c_str());
         return Malformed;
     }
+    // A script's opening set and pref lines (ahead of anything that runs a frame or acts) are also
+    // applied as the first scene is built, before any of its objects wakes, as if the scene file and
+    // the store held those values: a component that reads a field as it is created (a level setup's
+    // test mode) sees it. They run again in their place, which is where a failure is reported.
+    std::vector<const ScenarioLine*> beforeWake;
+    for (size_t i = ownStart ? 1 : 0; i < lines.size(); ++i) {
+        const std::string& c = lines[i].command;
+        if (c == "set" || c == "pref") beforeWake.push_back(&lines[i]);
+        else if (c != "ads" && c != "consent" && c != "network" && c.rfind("expect", 0) != 0) break;
+    }
+    if (!beforeWake.empty())
+        session.engine().beforeNextSceneWakes([&ctx, beforeWake] {
+            for (const ScenarioLine* line : beforeWake) line->handler->run(ctx, *line);
+        });
     if (!ownStart && !session.startLaunchScene()) {  // as a launch; why it failed is in the log
         std::fprintf(stderr, "%s\n", message(path, 0, "", "the launch scene could not be loaded (see the log)").c_str());
         session.quit();

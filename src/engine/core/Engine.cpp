@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Guard.h"
 
@@ -352,6 +353,7 @@ void Engine::doSceneLoad(const std::string& name) {
     ++sceneLoads_;
     beginBatch();
     prepared->instantiate(*this);
+    if (auto fn = std::exchange(beforeWake_, nullptr)) fn();
     endBatch();
     for (auto& s : services_) serviceHook(*s, "sceneDidLoad", [&] { s->sceneDidLoad(*this); });
 }

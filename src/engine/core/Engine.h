@@ -141,6 +141,9 @@ public:
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     long sceneLoadCount() const { return sceneLoads_; }
+    // Runs once, when the next scene's objects stand with the fields their files give and none of
+    // them has woken: how a test script sets a field as the scene file would have.
+    void beforeNextSceneWakes(std::function<void()> fn) { beforeWake_ = std::move(fn); }
 
     // --- the frame --------------------------------------------------------------------------
     // Runs one whole frame that took realDelta seconds of real time.
@@ -199,6 +202,7 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> live_;
+    std::function<void()> beforeWake_;
     // live_'s components whose class has update, lateUpdate or fixedUpdate, in live_'s order.
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     // The live components of each type asked for (in live_'s order), made again after live_ changes:
