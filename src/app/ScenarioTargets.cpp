@@ -68,8 +68,16 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
     }
     std::vector<Component*> active = engine.findComponentsByTypeName(typeName, false);
     if (active.size() == 1) return active[0];
+    // Say where they are, active ones first, so the script can name one by its object's path.
+    std::vector<Component*> listed = active;
+    for (Component* c : all)
+        if (std::find(listed.begin(), listed.end(), c) == listed.end()) listed.push_back(c);
     error = std::to_string(all.size()) + " live " + typeName + " components (" + std::to_string(active.size()) +
-            " active), so which one is meant is unclear";
+            " active), so which one is meant is unclear: name one by its object, as " + typeName + "@<path>.<member>; ";
+    error += active.empty() ? "they are on " : "the active ones first, they are on ";
+    const size_t shown = std::min<size_t>(listed.size(), 5);
+    for (size_t i = 0; i < shown; ++i) error += (i ? ", " : "") + listed[i]->gameObject().transform().path();
+    if (listed.size() > shown) error += ", ...";
     return nullptr;
 }
 
