@@ -88,6 +88,9 @@ std::string runAd(ScenarioContext& ctx, const ScenarioLine& line) {
     }
     if (line.arg(0) == "reward") view->watchToEnd();
     view->close();
+    // The primary network answers a close at once; the secondary queues its answer for the next
+    // frame. Both are there before the script's next line.
+    if (auto* secondary = ctx.engine().service<SecondaryAds>()) secondary->deliverDue();
     return {};
 }
 

@@ -25,7 +25,9 @@ void SecondaryAds::later(std::function<void()> deliver, float seconds) {
     pending_.push_back({engine_.time().unscaledTime + seconds, std::move(deliver)});
 }
 
-void SecondaryAds::beginFrame(Engine&) {
+void SecondaryAds::beginFrame(Engine&) { deliverDue(); }
+
+void SecondaryAds::deliverDue() {
     const double t = engine_.time().unscaledTime;
     std::vector<Pending> due;
     auto split = std::stable_partition(pending_.begin(), pending_.end(), [t](const Pending& p) { return p.due > t; });

@@ -51,6 +51,9 @@ public:
     AdSimulation& simulation() { return sim_; }
 
     void beginFrame(Engine&) override;
+    // Delivers the answers that are due now (beginFrame does so at each frame): a test that has
+    // just closed an advert sees its outcome before the next frame.
+    void deliverDue();
     int order() const override { return -89; }
     size_t pendingAnswers() const { return pending_.size(); }
 
