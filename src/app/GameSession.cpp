@@ -35,7 +35,8 @@ const char* kGamePlayScene = "GamePlay";
 
 bool GameSession::isOwnDataFile(const std::string& name) {
     // The databases with what SQLite keeps beside them and what a damaged one was moved to, the log
-    // and its old file. Nothing else in the folder is ours: it may be the player's own.
+    // and its old file, and the consent answer with its half-written copy. Nothing else in the
+    // folder is ours: it may be the player's own.
     for (const char* db : {"store.db", "analytics.db"}) {
         const std::string base = db;
         if (name == base) return true;
@@ -43,7 +44,7 @@ bool GameSession::isOwnDataFile(const std::string& name) {
             if (name == base + side) return true;
         if (name.rfind(base + ".damaged-", 0) == 0) return true;
     }
-    return name == "log.txt" || name == "log.txt.1";
+    return name == "log.txt" || name == "log.txt.1" || name == "consent.json" || name == "consent.json.tmp";
 }
 
 GameSession::GameSession(Options options) : options_(std::move(options)), engine_(gameTypes()) {}

@@ -95,9 +95,10 @@ TEST_F(GameSessionLaunch, FreshDataRemovesOnlyTheGamesOwnFilesAndTheStoreSurvive
     EXPECT_FALSE(fs::exists(root_ / "data/store.db.damaged-20260101T000000Z"));
     EXPECT_EQ(s.engine().service<Store>()->getInt("unlockedLevels", 1), 1);
     for (const char* own : {"store.db", "store.db-wal", "analytics.db", "analytics.db-shm", "log.txt", "log.txt.1",
-                            "store.db.new", "analytics.db.damaged-20260101T000000Z-2"})
+                            "store.db.new", "analytics.db.damaged-20260101T000000Z-2", "consent.json",
+                            "consent.json.tmp"})
         EXPECT_TRUE(GameSession::isOwnDataFile(own)) << own;
-    for (const char* other : {"notes.txt", "store.db.bak", "mystore.db", "log.txt.2", "analytics.dbx"})
+    for (const char* other : {"notes.txt", "store.db.bak", "mystore.db", "log.txt.2", "analytics.dbx", "settings.json"})
         EXPECT_FALSE(GameSession::isOwnDataFile(other)) << other;
 }
 

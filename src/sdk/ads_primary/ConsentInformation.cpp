@@ -161,6 +161,8 @@ void ConsentInformation::Reset() {
 void ConsentInformation::simulateRequired(bool required) {
     sim_.consentRequired = required;
     required_ = required;
+    // A device where consent is required keeps the answer it gave in an earlier run.
+    if (required && status_ == ConsentStatus::Obtained) return save();
     status_ = required ? ConsentStatus::Required : ConsentStatus::NotRequired;
     personalised_ = false;
     save();

@@ -56,7 +56,8 @@ public:
     void Reset();
 
     // What the scenario's "consent required|notrequired|obtained" sets: whether the device needs
-    // consent (the stored answer is forgotten), or that the user has given it (an open form closes).
+    // consent (an answer already given is kept where it is needed, dropped where it is not), or that
+    // the user has given it (an open form closes).
     void simulateRequired(bool required);
     void simulateObtained();
 

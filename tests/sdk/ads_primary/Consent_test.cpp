@@ -64,6 +64,10 @@ TEST_F(ConsentTest, ScenarioSettingsAndADamagedFile) {
     consent().simulateObtained();
     EXPECT_FALSE(consent().formOpen()) << "consent given closes the open form as answered";
     EXPECT_EQ(consent().status(), ConsentStatus::Obtained);
+    consent().simulateRequired(true);
+    EXPECT_EQ(consent().status(), ConsentStatus::Obtained) << "a device that needs consent keeps the answer it gave";
+    consent().simulateRequired(false);
+    EXPECT_EQ(consent().status(), ConsentStatus::NotRequired);
 
     {
         std::ofstream out(dir / ConsentInformation::kFileName);
