@@ -5,10 +5,36 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioCommandTable.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "game/state/AdManagerCalls.h"
 
 namespace mp {
+
+namespace {
+// A script that works with the ad layer: it sets the networks or consent up, closes or watches an
+// advert, expects one, or names the ad manager.
+bool worksWithAds(const std::vector<ScenarioLine>& lines) {
+    for (const ScenarioLine& l : lines)
+        if (l.command == "ads" || l.command == "consent" || l.command == "ad" || l.command == "expect advert" ||
+            l.text.find("AdCalls") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The ad manager is made by the start-up scene and lives for the whole run, and the game counts on
+// it being there. A script that starts at another scene and works with adverts gets it as a launch
+// would have left it; one that does not keep to the scene on its own, with no adverts.
+void addAdManager(Engine& engine) {
+    if (AdManagerCalls::instance) return;
+    std::string error;
+    if (instantiatePrefab(engine, "AdManager", nullptr, error))
+        engine.log().info("scenario: the ad manager a launch makes is added to \"" + engine.activeSceneName() + "\"");
+    else
+        engine.log().error("scenario: the ad manager could not be made: " + error);
+}
+}  // namespace
 
 std::string ScenarioRunner::message(const std::string& path, int line, const std::string& text,
                                     const std::string& what) {
@@ -79,7 +105,9 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
         return false;
     };
     const size_t setUpAt = ownStart ? 1 : 0;  // after the script's own start, which runs no frame
+    const bool withAds = ownStart && worksWithAds(lines);
     for (size_t i = 0; i < lines.size() && result == Passed; ++i) {
+        if (i == setUpAt && withAds) addAdManager(session.engine());
         if (i == setUpAt)
             for (size_t j = i; j < lines.size() && result == Passed; ++j)
                 if (early[j]) runLine(lines[j]);

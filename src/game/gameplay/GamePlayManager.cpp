@@ -283,7 +283,9 @@ void GamePlayManager::ShowRewardedAd() {
     playClick();
     AdManagerCalls* ads = AdManagerCalls::instance;
     if (!ads) {
+        // No network can serve one, so the player is told, as when both have none.
         engine().log().info("GamePlayManager.ShowRewardedAd: no ad manager, no rewarded advert");
+        failure();
         return;
     }
     // The answer may come after this scene is gone; a dead manager simply drops it.

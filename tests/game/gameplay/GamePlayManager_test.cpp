@@ -285,13 +285,15 @@ TEST_F(Manager, RewardedSkipOpensTheNextLevelOrSaysWhyNot) {
     EXPECT_EQ(GameConstants::activeLevel, 4);
 }
 
-TEST_F(Manager, WithoutAnAdManagerEachRequestIsOneLogLine) {
+TEST_F(Manager, WithoutAnAdManagerEachRequestIsOneLogLineAndTheRewardedOneFails) {
     startLevel(1);
     gpm().pauseGame();
     gpm().ShowRewardedAd();
     EXPECT_TRUE(logged("NuvoAdHandler.showPauseInterstitial: no ad manager"));
     EXPECT_TRUE(logged("NuvoAdHandler.showMREC: no ad manager"));
     EXPECT_TRUE(logged("GamePlayManager.ShowRewardedAd: no ad manager, no rewarded advert"));
+    ASSERT_TRUE(gpm().rewardText.get());
+    EXPECT_EQ(gpm().rewardText->text, "No Reward At the Moment or No Internet!");
 }
 
 TEST_F(Manager, TransformingSwapsVehicleAndRobotAfterOnePointThreeSeconds) {
