@@ -31,6 +31,10 @@ public:
     std::string advanceGameTime(double seconds);
 
     long framesRun() const { return framesRun_; }
+    // Whether a line since the last frame may have changed what is on screen (a call, a set, an
+    // advert closed): the frame's picture is then out of date.
+    bool changedSinceFrame() const { return changedSinceFrame_; }
+    void noteChange() { changedSinceFrame_ = true; }
 
 private:
     std::string stopped() const;
@@ -41,6 +45,7 @@ private:
     bool driverStopped_ = false;
     size_t logStart_ = 0;
     long framesRun_ = 0;
+    bool changedSinceFrame_ = false;
 };
 
 }  // namespace mp

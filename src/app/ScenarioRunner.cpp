@@ -98,6 +98,7 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
     }
     Exit result = Passed;
     auto runLine = [&](const ScenarioLine& line) {
+        if (line.command == "call" || line.command == "set" || line.command == "ad") ctx.noteChange();
         std::string found = line.handler->run(ctx, line);
         if (found.empty()) return true;
         std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());

@@ -10,7 +10,7 @@
 
 namespace mp {
 
-std::string ScenarioScreenshot::take(GameSession& session, const std::string& path) {
+std::string ScenarioScreenshot::take(GameSession& session, const std::string& path, bool redraw) {
     Engine& engine = session.engine();
     Renderer* renderer = engine.service<Renderer>();
     if (!renderer) {
@@ -19,8 +19,9 @@ std::string ScenarioScreenshot::take(GameSession& session, const std::string& pa
         if (!display.open(o.width, o.height, o.assetsDir)) return "no display could be opened for the screenshot";
         renderer = display.renderer();
     }
-    if (!renderer->frameReady()) {
-        // Nothing drawn since the last frame was shown (or ever): draw the game as it stands now.
+    if (redraw || !renderer->frameReady()) {
+        // Nothing drawn since the last frame was shown (or ever), or the game changed since: draw
+        // it as it stands now.
         renderer->render(engine);
         renderer->compositeWorld();  // the world's image over the window, as the edge pass does in a frame
         if (auto* ui = engine.service<UISystem>()) ui->render(engine);
@@ -36,7 +37,7 @@ std::string checkScreenshot(const ScenarioLine& line) {
     return {};
 }
 std::string runScreenshot(ScenarioContext& ctx, const ScenarioLine& line) {
-    return ScenarioScreenshot::take(ctx.session(), line.arg(0));
+    return ScenarioScreenshot::take(ctx.session(), line.arg(0), ctx.changedSinceFrame());
 }
 }  // namespace
 

@@ -87,6 +87,15 @@ TEST_F(HeadlessShot, FirstShotOpensAnOffscreenDisplayAndLaterShotsSeeLaterFrames
     EXPECT_GT(b.b, 120);
     EXPECT_LT(b.r, 80);
 
+    // Changed with no frame between (a script's call between its screenshot lines): told so, each
+    // shot draws the game as it stands.
+    e.findByPath("/Wall")->getComponent<MeshRenderer>()->setMaterial(Material::fromColor({0.1f, 0.9f, 0.1f, 1}));
+    ASSERT_EQ(ScenarioScreenshot::take(*session, (dir / "c.png").string(), true), "");
+    e.findByPath("/Wall")->getComponent<MeshRenderer>()->setMaterial(Material::fromColor({0.9f, 0.1f, 0.1f, 1}));
+    ASSERT_EQ(ScenarioScreenshot::take(*session, (dir / "d.png").string(), true), "");
+    EXPECT_GT(Png(dir / "c.png").at(320, 180).g, 120);
+    EXPECT_GT(Png(dir / "d.png").at(320, 180).r, 120);
+
     EXPECT_NE(ScenarioScreenshot::take(*session, (dir / "missing" / "c.png").string()), "");
 }
 
