@@ -13,6 +13,7 @@ namespace mp {
 namespace {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string checkObjectArg(const ScenarioLine& line) { return checkObjectNamed(line.arg(0)); }
 
 // --- expect scene <Name> ---------------------------------------------------------------------
 std::string runScene(ScenarioContext& ctx, const ScenarioLine& line) {
@@ -41,70 +42,11 @@ std::string runField(ScenarioContext& ctx, const ScenarioLine& line) {
     return "found " + (std::holds_alternative<std::string>(found) ? quoted(text) : text);
 }
 
-// "Type.field" or, for a list of references, "Type.field[i]" (0-based): the name and the index.
-bool splitIndex(const std::string& text, std::string& name, long& index) {
-    index = -1;
-    name = text;
-    if (text.empty() || text.back() != ']') return true;
-    const size_t open = text.rfind('[');
-    if (open == std::string::npos) return false;
-    name = text.substr(0, open);
-    return readCount(text.substr(open + 1, text.size() - open - 2), index);
-}
-
-// Reads a reference field (or one entry of a list of them) and hands back the object it points at.
-std::string checkReference(const ScenarioLine& line) {
-    std::string name;
-    long index = -1;
-    if (!splitIndex(line.arg(0), name, index)) return "'" + line.arg(0) + "': the index must be a whole number";
-    ScenarioMember m;
-    std::string why = resolveField(name, m);
-    if (!why.empty()) return why;
-    const bool list = m.field->kind == FieldKind::ObjectList || m.field->kind == FieldKind::ComponentList;
-    if (index >= 0 && !list) return name + " is a " + kindName(m.field->kind) + ", not a list of references";
-    if (index < 0 && m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
-        return line.arg(0) + " is a " + kindName(m.field->kind) + ", not a reference to an object" +
-               (list ? " (name an entry: " + name + "[0])" : "");
-    return {};
-}
-std::string referencedObject(ScenarioContext& ctx, const ScenarioLine& line, GameObject*& go, Component*& comp) {
-    std::string name;
-    long index = -1;
-    splitIndex(line.arg(0), name, index);
-    ScenarioMember m;
-    resolveField(name, m);
-    Value v;
-    std::string why = readField(ctx.engine(), m, v);
-    if (!why.empty()) return why;
-    go = nullptr;
-    comp = nullptr;
-    auto entry = [&](size_t size) -> std::string {
-        if (static_cast<size_t>(index) < size) return {};
-        return name + " has " + std::to_string(size) + " entries, no [" + std::to_string(index) + "]";
-    };
-    if (auto* list = std::get_if<std::vector<ObjectRef>>(&v)) {
-        if (why = entry(list->size()); !why.empty()) return why;
-        ObjectRef one = (*list)[index];  // copied out first: v is the list's owner
-        v = one;
-    } else if (auto* list = std::get_if<std::vector<ComponentRefBase>>(&v)) {
-        if (why = entry(list->size()); !why.empty()) return why;
-        ComponentRefBase one = (*list)[index];
-        v = one;
-    }
-    if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
-    if (auto* r = std::get_if<ComponentRefBase>(&v)) {
-        comp = r->getBase();
-        if (comp) go = &comp->gameObject();
-    }
-    if (!go) return line.arg(0) + " is null (unset or destroyed)";
-    return {};
-}
-
 // --- expect active|inactive <Type>.<field> ---------------------------------------------------
 std::string runActivity(ScenarioContext& ctx, const ScenarioLine& line, bool wantActive) {
     GameObject* go = nullptr;
     Component* comp = nullptr;
-    std::string why = referencedObject(ctx, line, go, comp);
+    std::string why = objectNamed(ctx.engine(), line.arg(0), go, comp);
     if (!why.empty()) return why;
     if (go->activeSelf() == wantActive) return {};
     return go->transform().path() + (go->activeSelf() ? " is active" : " is inactive");
@@ -114,7 +56,7 @@ std::string runActivity(ScenarioContext& ctx, const ScenarioLine& line, bool wan
 std::string runText(ScenarioContext& ctx, const ScenarioLine& line) {
     GameObject* go = nullptr;
     Component* comp = nullptr;
-    std::string why = referencedObject(ctx, line, go, comp);
+    std::string why = objectNamed(ctx.engine(), line.arg(0), go, comp);
     if (!why.empty()) return why;
     // Reached by name so the runner needs no link to the UI: the Text on the referenced object.
     const bool isText = comp && comp->componentType() && comp->componentType()->isA("Text");
@@ -176,11 +118,11 @@ std::string runNoLog(ScenarioContext& ctx, const ScenarioLine& line) {
 void addExpectCommands(ScenarioCommandTable& table) {
     table.add({"expect scene", 1, 1, nullptr, runScene});
     table.add({"expect", 2, 2, checkField, runField});
-    table.add({"expect active", 1, 1, checkReference,
+    table.add({"expect active", 1, 1, checkObjectArg,
                [](ScenarioContext& c, const ScenarioLine& l) { return runActivity(c, l, true); }});
-    table.add({"expect inactive", 1, 1, checkReference,
+    table.add({"expect inactive", 1, 1, checkObjectArg,
                [](ScenarioContext& c, const ScenarioLine& l) { return runActivity(c, l, false); }});
-    table.add({"expect text", 2, 2, checkReference, runText});
+    table.add({"expect text", 2, 2, checkObjectArg, runText});
     table.add({"expect pref", 2, 2, checkPref, runPref});
     table.add({"expect timescale", 1, 1, checkTimescale, runTimescale});
     table.add({"expect log", 1, 1, nullptr, runLog});

@@ -54,10 +54,11 @@ std::string runFill(ScenarioContext& ctx, const ScenarioLine& line) {
     return buf;
 }
 
-// --- expect position <path> <x> <y> <z> <d> --------------------------------------------------
+// --- expect position <path>|<Type>.<field> <x> <y> <z> <d> ---------------------------------
 std::string checkPosition(const ScenarioLine& line) {
-    const std::string& path = line.arg(0);
-    if (path.size() < 2 || path[0] != '/') return "'" + path + "' is not an object path (/Root/Child)";
+    const std::string& what = line.arg(0);
+    if (std::string why = checkObjectNamed(what); !why.empty())
+        return "'" + what + "' is not an object path (/Root/Child) or an object field (Type.field): " + why;
     for (size_t i = 1; i < 5; ++i)
         if (!parseScalar(FieldKind::Float, line.arg(i))) return "'" + line.arg(i) + "' is not a number";
     if (std::get<float>(*parseScalar(FieldKind::Float, line.arg(4))) < 0.0f)
@@ -66,9 +67,9 @@ std::string checkPosition(const ScenarioLine& line) {
 }
 
 std::string runPosition(ScenarioContext& ctx, const ScenarioLine& line) {
-    std::string error;
-    GameObject* go = findScriptObject(ctx.engine(), line.arg(0), "", error);
-    if (!go) return error;
+    GameObject* go = nullptr;
+    Component* comp = nullptr;
+    if (std::string why = objectNamed(ctx.engine(), line.arg(0), go, comp); !why.empty()) return why;
     glm::vec3 want;
     for (int i = 0; i < 3; ++i) want[i] = std::get<float>(*parseScalar(FieldKind::Float, line.arg(1 + i)));
     const float tolerance = std::get<float>(*parseScalar(FieldKind::Float, line.arg(4)));

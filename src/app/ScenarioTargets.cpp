@@ -43,10 +43,42 @@ std::string split(const std::string& text, ScenarioMember& out, const char* what
 }
 }  // namespace
 
+namespace {
+// "Type.field" or, for a list of references, "Type.field[i]" (0-based): the name and the index.
+bool splitIndex(const std::string& text, std::string& name, long& index) {
+    index = -1;
+    name = text;
+    if (text.empty() || text.back() != ']') return true;
+    const size_t open = text.rfind('[');
+    if (open == std::string::npos) return false;
+    name = text.substr(0, open);
+    return readCount(text.substr(open + 1, text.size() - open - 2), index);
+}
+
+// Whether a component is enabled, which every component has (a scene file's "enabled"): a script
+// reads it (a listener switched off) and sets it as setEnabled does.
+const FieldInfo& enabledField() {
+    static const FieldInfo f = [] {
+        FieldInfo e;
+        e.name = "enabled";
+        e.kind = FieldKind::Bool;
+        e.get = [](Component* c) { return Value(c->enabled()); };
+        e.set = [](Component* c, const Value& v) {
+            const bool* b = std::get_if<bool>(&v);
+            if (b) c->setEnabled(*b);
+            return b != nullptr;
+        };
+        return e;
+    }();
+    return f;
+}
+}  // namespace
+
 std::string resolveField(const std::string& text, ScenarioMember& out) {
     std::string why = split(text, out, "<field>");
     if (!why.empty()) return why;
     out.field = out.type->field(out.memberName);
+    if (!out.field && out.memberName == "enabled" && !out.type->isStatic) out.field = &enabledField();
     if (!out.field) return out.typeName + " has no field '" + out.memberName + "'";
     return {};
 }
@@ -236,5 +268,59 @@ bool readCount(const std::string& text, long& out) {
     out = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && !*end && errno != ERANGE && out >= 0;
 }
+
+std::string checkObjectNamed(const std::string& text) {
+    if (!text.empty() && text[0] == '/') return text.size() > 1 ? "" : "'/' names no object";
+    std::string name;
+    long index = -1;
+    if (!splitIndex(text, name, index)) return "'" + text + "': the index must be a whole number";
+    ScenarioMember m;
+    std::string why = resolveField(name, m);
+    if (!why.empty()) return why;
+    const bool list = m.field->kind == FieldKind::ObjectList || m.field->kind == FieldKind::ComponentList;
+    if (index >= 0 && !list) return name + " is a " + kindName(m.field->kind) + ", not a list of references";
+    if (index < 0 && m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
+        return text + " is a " + kindName(m.field->kind) + ", not a reference to an object" +
+               (list ? " (name an entry: " + name + "[0])" : "");
+    return {};
+}
+std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go, Component*& comp) {
+    go = nullptr;
+    comp = nullptr;
+    if (!text.empty() && text[0] == '/') {
+        std::string error;
+        go = findScriptObject(engine, text, "", error);
+        return error;
+    }
+    std::string name;
+    long index = -1;
+    splitIndex(text, name, index);
+    ScenarioMember m;
+    resolveField(name, m);
+    Value v;
+    std::string why = readField(engine, m, v);
+    if (!why.empty()) return why;
+    auto entry = [&](size_t size) -> std::string {
+        if (static_cast<size_t>(index) < size) return {};
+        return name + " has " + std::to_string(size) + " entries, no [" + std::to_string(index) + "]";
+    };
+    if (auto* list = std::get_if<std::vector<ObjectRef>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ObjectRef one = (*list)[index];  // copied out first: v is the list's owner
+        v = one;
+    } else if (auto* list = std::get_if<std::vector<ComponentRefBase>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ComponentRefBase one = (*list)[index];
+        v = one;
+    }
+    if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
+    if (auto* r = std::get_if<ComponentRefBase>(&v)) {
+        comp = r->getBase();
+        if (comp) go = &comp->gameObject();
+    }
+    if (!go) return text + " is null (unset or destroyed)";
+    return {};
+}
+
 
 }  // namespace mp

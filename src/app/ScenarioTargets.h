@@ -13,6 +13,7 @@
 namespace mp {
 
 class Engine;
+class GameObject;
 
 struct ScenarioMember {
     const TypeInfo* type = nullptr;
@@ -40,6 +41,12 @@ GameObject* findScriptObject(Engine& engine, const std::string& path, const std:
 
 // The component a line means: the one on objectPath when given, else the one live component.
 Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error);
+
+// The object a line names: an object path ("/GamePlay/PoliceCar", as findScriptObject takes it), or
+// an object or component reference field, or one entry of a list of them ("LevelManager.levels[6]").
+// The check runs with the script's other checks; the lookup when the line runs.
+std::string checkObjectNamed(const std::string& text);
+std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go, Component*& comp);
 
 // Reads a field of the one live component (or of the static record). Empty answer on success.
 std::string readField(Engine& engine, const ScenarioMember& m, Value& out);
