@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "app/GameTypes.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 
 namespace mp {
@@ -72,6 +74,29 @@ const FieldInfo& enabledField() {
     }();
     return f;
 }
+
+// An animation controller's bool parameters read as its fields (Animator@/GamePlay/FaderCanvas/
+// Fader.start): they are what a state machine is driven by, so what a script checks. A name the
+// controller does not have reads as text saying so, which no bool matches.
+const FieldInfo& animatorParameter(const std::string& name) {
+    static std::map<std::string, FieldInfo> made;
+    FieldInfo& f = made[name];
+    if (f.name.empty()) {
+        f.name = name;
+        f.kind = FieldKind::Bool;
+        f.get = [name](Component* c) {
+            auto* a = static_cast<Animator*>(c);
+            if (!a->hasParameter(name)) return Value("no parameter '" + name + "' on " + c->gameObject().transform().path());
+            return Value(a->getBool(name));
+        };
+        f.set = [name](Component* c, const Value& v) {
+            const bool* b = std::get_if<bool>(&v);
+            if (b) static_cast<Animator*>(c)->setBool(name, *b);
+            return b != nullptr;
+        };
+    }
+    return f;
+}
 }  // namespace
 
 std::string resolveField(const std::string& text, ScenarioMember& out) {
@@ -79,6 +104,7 @@ std::string resolveField(const std::string& text, ScenarioMember& out) {
     if (!why.empty()) return why;
     out.field = out.type->field(out.memberName);
     if (!out.field && out.memberName == "enabled" && !out.type->isStatic) out.field = &enabledField();
+    if (!out.field && out.type->isA("Animator")) out.field = &animatorParameter(out.memberName);
     if (!out.field) return out.typeName + " has no field '" + out.memberName + "'";
     return {};
 }
