@@ -59,10 +59,11 @@ std::string checkCall(const ScenarioLine& line) {
 std::string runCall(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
     resolveOperation(line.arg(0), m);
+    const std::string* arg = line.args.size() > 1 ? &line.arg(1) : nullptr;
+    if (m.type->isStatic) return callStaticByName(ctx.engine(), *m.op, arg);  // a facade: no instance
     std::string why;
     Component* c = targetComponent(ctx.engine(), m, why);
     if (!c) return why;
-    const std::string* arg = line.args.size() > 1 ? &line.arg(1) : nullptr;
     return callByName(*c, m.memberName, arg);
 }
 

@@ -122,4 +122,21 @@ std::string callByName(Component& c, const std::string& opName, const std::strin
     return {};
 }
 
+std::string callStaticByName(Engine& engine, const OpInfo& op, const std::string* argText) {
+    const std::string name = op.typeName + "." + op.name;
+    if (!op.callStatic) return name + " is not a static operation";
+    Value arg;
+    if (op.arg != ArgKind::None) {
+        if (!argText) return name + " needs a " + argKindName(op.arg) + " argument";
+        auto v = parseArg(op.arg, *argText);
+        if (!v) return name + ": '" + *argText + "' is not a " + argKindName(op.arg);
+        arg = *v;
+    } else if (argText) {
+        return name + " takes no argument";
+    }
+    std::string error = guardCall([&] { op.callStatic(engine, arg); });
+    if (!error.empty()) return name + " failed: " + error;
+    return {};
+}
+
 }  // namespace mp

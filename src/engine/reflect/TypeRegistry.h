@@ -32,6 +32,8 @@
 
 namespace mp {
 
+class Engine;
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
@@ -52,6 +54,8 @@ struct OpInfo final : ComponentOperation {
     std::string typeName;
     ArgKind arg = ArgKind::None;
     std::function<void(Component*, const Value&)> call;
+    // An operation of a static class (a facade) acts on the engine, with no instance.
+    std::function<void(Engine&, const Value&)> callStatic;
 
     bool takesArgument() const override { return arg != ArgKind::None; }
     void runWithoutArgument(Component& c) const override { call(&c, Value{}); }
@@ -398,7 +402,28 @@ public:
         return *this;
     }
 
+    // A static operation (NuvoAdHandler.showBanner): no instance, the engine it acts in, and at
+    // most one argument of the kinds a script or a button can give.
+    StaticBuilder& op(const std::string& name, void (*fn)(Engine&)) {
+        return add(name, ArgKind::None, [fn](Engine& e, const Value&) { fn(e); });
+    }
+    StaticBuilder& op(const std::string& name, void (*fn)(Engine&, bool)) {
+        return add(name, ArgKind::Bool, [fn](Engine& e, const Value& v) { fn(e, std::get<bool>(v)); });
+    }
+    StaticBuilder& op(const std::string& name, void (*fn)(Engine&, int)) {
+        return add(name, ArgKind::Int, [fn](Engine& e, const Value& v) { fn(e, std::get<int>(v)); });
+    }
+
 private:
+    StaticBuilder& add(const std::string& name, ArgKind arg, std::function<void(Engine&, const Value&)> fn) {
+        OpInfo op;
+        op.name = name;
+        op.typeName = info_.name;
+        op.arg = arg;
+        op.callStatic = std::move(fn);
+        info_.ops.push_back(std::move(op));
+        return *this;
+    }
     TypeInfo& info_;
 };
 
@@ -433,6 +458,8 @@ void fireActions(Log& log, const ActionList& actions);
 // Calls an operation by name on a component with a text argument (scenario runner, tools).
 // Returns an empty string on success, else what went wrong.
 std::string callByName(Component& c, const std::string& op, const std::string* argText);
+// The same for an operation of a static class.
+std::string callStaticByName(Engine& engine, const OpInfo& op, const std::string* argText);
 
 }  // namespace mp
 

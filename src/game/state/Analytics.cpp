@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 namespace mp {
@@ -18,6 +19,14 @@ AnalyticsSdk* sdk(Engine& engine, const std::string& what) {
 }
 
 }  // namespace
+
+void Analytics::bind(StaticBuilder& b) {
+    b.op("initialize", &Analytics::initialize);
+    b.op("LogLevelStart", &Analytics::LogLevelStart);
+    b.op("LogLevelComplete", &Analytics::LogLevelComplete);
+    b.op("LogLevelFail", &Analytics::LogLevelFail);
+    b.op("GameOver", &Analytics::GameOver);
+}
 
 std::string Analytics::formatValue(float value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15f) {

@@ -7,6 +7,7 @@
 namespace mp {
 
 class Engine;
+class StaticBuilder;
 
 class Analytics {
 public:
@@ -26,6 +27,9 @@ public:
 
     // The value as LogEvent writes it: shortest decimal form, no fraction for whole numbers.
     static std::string formatValue(float value);
+
+    // The operations of one argument or none by name, for scripts (call Analytics.LogLevelStart 3).
+    static void bind(StaticBuilder& b);
 };
 
 }  // namespace mp

@@ -1,6 +1,7 @@
 #include "game/state/NuvoAdHandler.h"
 
 #include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "game/state/AdManagerCalls.h"
 #include "game/state/Analytics.h"
 #include "game/state/GameConstants.h"
@@ -21,6 +22,24 @@ AdManagerCalls* adManager(Engine& engine, const char* operation) {
 }
 
 }  // namespace
+
+void NuvoAdHandler::bind(StaticBuilder& b) {
+    b.op("initializeSDK", &NuvoAdHandler::initializeSDK);
+    b.op("RunOnStart", &NuvoAdHandler::RunOnStart);
+    b.op("Quit", &NuvoAdHandler::Quit);
+    b.op("showPlayButtonInterstitial", &NuvoAdHandler::showPlayButtonInterstitial);
+    b.op("showExitInterstitial", &NuvoAdHandler::showExitInterstitial);
+    b.op("showSuccessInterstitial", &NuvoAdHandler::showSuccessInterstitial);
+    b.op("showFailureInterstitial", &NuvoAdHandler::showFailureInterstitial);
+    b.op("showPauseInterstitial", &NuvoAdHandler::showPauseInterstitial);
+    b.op("showBanner", &NuvoAdHandler::showBanner);
+    b.op("hideBanner", &NuvoAdHandler::hideBanner);
+    b.op("ShowOpenAd", &NuvoAdHandler::ShowOpenAd);
+    b.op("showMREC", &NuvoAdHandler::showMREC);
+    b.op("hideMREC", &NuvoAdHandler::hideMREC);
+    b.op("loadRewaredVideo", &NuvoAdHandler::loadRewaredVideo);
+    b.op("showRewardedVideo", &NuvoAdHandler::showRewardedVideo);
+}
 
 void NuvoAdHandler::initializeSDK(Engine& engine, bool consent) {
     if (GameConstants::firstTimeCheck) return;

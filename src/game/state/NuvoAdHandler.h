@@ -5,6 +5,7 @@
 namespace mp {
 
 class Engine;
+class StaticBuilder;
 
 class NuvoAdHandler {
 public:
@@ -29,6 +30,9 @@ public:
     static void hideMREC(Engine& engine);
     static void loadRewaredVideo(Engine& engine);
     static void showRewardedVideo(Engine& engine);
+
+    // The operations by name, for scripts (call NuvoAdHandler.showBanner).
+    static void bind(StaticBuilder& b);
 };
 
 }  // namespace mp
