@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "app/GameTypes.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetSceneSource.h"
 #include "engine/core/Engine.h"
 
 namespace mp {
@@ -117,11 +121,48 @@ std::string resolveOperation(const std::string& text, ScenarioMember& out) {
     return {};
 }
 
+namespace {
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The scenes whose files hold a component of the type, themselves or through a prefab they place:
+// where a script that found none should start. Read only when a line has failed.
+std::string scenesHolding(Engine& engine, const std::string& typeName) {
+    auto* source = dynamic_cast<AssetSceneSource*>(engine.sceneSource());
+    if (!source) return {};
+    namespace fs = std::filesystem;
+    const std::string typeKey = "\"type\": \"" + typeName + "\"";
+    std::vector<std::string> prefabKeys;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(source->assetsDir() + "/prefabs", ec))
+        if (e.path().extension() == ".json" && fileText(e.path()).find(typeKey) != std::string::npos)
+            prefabKeys.push_back("\"prefab\": \"" + e.path().stem().string() + "\"");
+    std::vector<std::string> scenes;
+    for (const auto& e : fs::directory_iterator(source->assetsDir() + "/scenes", ec)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string text = fileText(e.path());
+        bool holds = text.find(typeKey) != std::string::npos;
+        for (const std::string& k : prefabKeys) holds = holds || text.find(k) != std::string::npos;
+        if (holds) scenes.push_back(e.path().stem().string());
+    }
+    std::sort(scenes.begin(), scenes.end());
+    std::string out;
+    for (const std::string& name : scenes) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+}  // namespace
+
 Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error) {
     std::vector<Component*> all = engine.findComponentsByTypeName(typeName, true);
     if (all.size() == 1) return all[0];
     if (all.empty()) {
         error = "no live " + typeName + " in scene \"" + engine.activeSceneName() + "\"";
+        const std::string where = scenesHolding(engine, typeName);
+        error += where.empty() ? " (no scene file holds one)" : " (scenes that hold one: " + where + ")";
         return nullptr;
     }
     std::vector<Component*> active = engine.findComponentsByTypeName(typeName, false);
