@@ -115,9 +115,22 @@ std::optional<Value> parseScalar(FieldKind kind, const std::string& text) {
         }
         case FieldKind::String: return Value{text};
         case FieldKind::Vec3: {
+            // "1,2,3", and as people write a point: "1 2 3", "1, 2, 3", "(1, 2, 3)".
+            std::string t = text;
+            const size_t first = t.find_first_not_of(" \t");
+            if (first != std::string::npos && t[first] == '(' && t.find_last_not_of(" \t") == t.rfind(')')) {
+                t[first] = ' ';
+                t[t.rfind(')')] = ' ';
+            }
+            int commas = 0;
+            for (char& ch : t)
+                if (ch == ',') ch = ' ', ++commas;
+            if (commas != 0 && commas != 2) return std::nullopt;
             glm::vec3 p;
             char tail;
-            if (std::sscanf(text.c_str(), "%f,%f,%f%c", &p.x, &p.y, &p.z, &tail) == 3) return Value{p};
+            if (std::sscanf(t.c_str(), "%f %f %f %c", &p.x, &p.y, &p.z, &tail) == 3 && std::isfinite(p.x) &&
+                std::isfinite(p.y) && std::isfinite(p.z))
+                return Value{p};
             return std::nullopt;
         }
         default: return std::nullopt;
