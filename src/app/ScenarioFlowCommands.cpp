@@ -72,8 +72,11 @@ std::string checkSet(const ScenarioLine& line) {
     ScenarioMember m;
     std::string why = resolveField(line.arg(0), m);
     if (!why.empty()) return why;
-    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component)
-        return line.arg(0) + " is a reference; a script cannot set it";
+    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
+        const std::string& to = line.arg(1);
+        if (to != "null" && (to.size() < 2 || to[0] != '/'))
+            return "'" + to + "' is not an object path (/Root/Child) or null, which a reference takes";
+    }
     if (m.field->readOnly) return line.arg(0) + " is worked out by the component; a script can read it, not set it";
     Value v;
     return parseFieldValue(*m.field, line.arg(1), v);
@@ -82,7 +85,11 @@ std::string runSet(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
     resolveField(line.arg(0), m);
     Value v;
-    parseFieldValue(*m.field, line.arg(1), v);
+    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
+        if (std::string why = referenceValue(ctx.engine(), *m.field, line.arg(1), v); !why.empty()) return why;
+    } else {
+        parseFieldValue(*m.field, line.arg(1), v);
+    }
     return writeField(ctx.engine(), m, v);
 }
 

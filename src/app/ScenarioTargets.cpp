@@ -300,6 +300,27 @@ std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& 
     }
 }
 
+std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out) {
+    const bool toComponent = f.kind == FieldKind::Component;
+    if (text == "null") {
+        out = toComponent ? Value(ComponentRefBase()) : Value(ObjectRef());
+        return {};
+    }
+    std::string error;
+    GameObject* go = findScriptObject(engine, text, "", error);
+    if (!go) return error;
+    if (!toComponent) {
+        out = ObjectRef(go);
+        return {};
+    }
+    for (const auto& c : go->components())
+        if (!c->destroyed() && f.accepts && f.accepts(c.get())) {
+            out = ComponentRefBase(c.get());
+            return {};
+        }
+    return go->transform().path() + " has no " + (f.refTypeName.empty() ? "component" : f.refTypeName) + " for " + f.name;
+}
+
 bool valuesMatch(const Value& expected, const Value& found) {
     if (auto* e = std::get_if<float>(&expected)) {
         if (auto* f = std::get_if<float>(&found)) return std::fabs(*e - *f) <= kFloatTolerance;

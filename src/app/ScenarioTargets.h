@@ -56,6 +56,11 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v);
 // Object and component references compare by path ("/Root/Child", or null).
 std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out);
 
+// The value a script's set writes to an object or component reference: the object at a path (as
+// findScriptObject takes it), for a component field the one of the field's type on that object,
+// or null. Empty answer on success.
+std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out);
+
 // A finite number of seconds, 0 or more; a whole number of frames, 0 or more.
 bool readSeconds(const std::string& text, double& out);
 bool readCount(const std::string& text, long& out);
