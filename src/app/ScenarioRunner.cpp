@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "game/state/AdManagerCalls.h"
+#include "sdk/ads_primary/FullScreenAdView.h"
 
 namespace mp {
 
@@ -26,6 +27,17 @@ bool worksWithAds(const std::vector<ScenarioLine>& lines) {
 // The ad manager is made by the start-up scene and lives for the whole run, and the game counts on
 // it being there. A script that starts at another scene and works with adverts gets it as a launch
 // would have left it; one that does not keep to the scene on its own, with no adverts.
+// Why an expectation may have failed that the line cannot see: a full-screen advert holds the game.
+std::string advertNote(Engine& engine, const ScenarioLine& line) {
+    if (line.command.rfind("expect", 0) != 0 || line.command == "expect advert") return {};
+    FullScreenAdView* view = FullScreenAdView::current(engine);
+    if (!view) return {};
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", engine.time().time);
+    return " (a " + view->details().network + " " + view->details().format + " advert is open and game time stands still at " +
+           at + " s until ad close)";
+}
+
 void addAdManager(Engine& engine) {
     if (AdManagerCalls::instance) return;
     std::string error;
@@ -101,6 +113,7 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
         if (line.command == "call" || line.command == "set" || line.command == "ad") ctx.noteChange();
         std::string found = line.handler->run(ctx, line);
         if (found.empty()) return true;
+        found += advertNote(session.engine(), line);
         std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
         result = Failed;
         return false;

@@ -54,6 +54,7 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_missing_scene.scn", 1, 1, "could not be loaded"},
         {"failing_no_object_at_path.scn", 1, 4, "no object at /Middle"},
         {"failing_ambiguous_path.scn", 1, 4, "could mean 6 objects (/GamePlay/Levels/Level1/Content/CutScene, "},
+        {"failing_behind_advert.scn", 1, 4, "(a primary appopen advert is open and game time stands still at "},
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
         {"no_such_file.scn", 2, 0, "the script does not exist"},
