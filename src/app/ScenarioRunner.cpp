@@ -38,6 +38,17 @@ std::string advertNote(Engine& engine, const ScenarioLine& line) {
            at + " s until ad close)";
 }
 
+// The indexes of the set and pref lines among a script's opening set-up lines.
+std::vector<size_t> openingSetLines(const std::vector<ScenarioLine>& lines, bool ownStart) {
+    std::vector<size_t> out;
+    for (size_t i = ownStart ? 1 : 0; i < lines.size(); ++i) {
+        const std::string& c = lines[i].command;
+        if (c == "set" || c == "pref") out.push_back(i);
+        else if (c != "ads" && c != "consent" && c != "network" && c.rfind("expect", 0) != 0) break;
+    }
+    return out;
+}
+
 void addAdManager(Engine& engine) {
     if (AdManagerCalls::instance) return;
     std::string error;
@@ -80,19 +91,16 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
                                          .c_str());
         return Malformed;
     }
-    // A script's opening set and pref lines (ahead of anything that runs a frame or acts) are also
+    // A script's opening set and pref lines (ahead of anything that runs a frame or acts) are
     // applied as the first scene is built, before any of its objects wakes, as if the scene file and
     // the store held those values: a component that reads a field as it is created (a level setup's
-    // test mode) sees it. They run again in their place, which is where a failure is reported.
-    std::vector<const ScenarioLine*> beforeWake;
-    for (size_t i = ownStart ? 1 : 0; i < lines.size(); ++i) {
-        const std::string& c = lines[i].command;
-        if (c == "set" || c == "pref") beforeWake.push_back(&lines[i]);
-        else if (c != "ads" && c != "consent" && c != "network" && c.rfind("expect", 0) != 0) break;
-    }
+    // test mode) sees it, and what it makes of it stands. A line that could not be applied then (its
+    // component is made later) runs in its place, where its failure is reported.
+    std::vector<bool> appliedEarly(lines.size(), false);
+    const std::vector<size_t> beforeWake = openingSetLines(lines, ownStart);
     if (!beforeWake.empty())
-        session.engine().beforeNextSceneWakes([&ctx, beforeWake] {
-            for (const ScenarioLine* line : beforeWake) line->handler->run(ctx, *line);
+        session.engine().beforeNextSceneWakes([&ctx, &lines, &appliedEarly, beforeWake] {
+            for (size_t i : beforeWake) appliedEarly[i] = lines[i].handler->run(ctx, lines[i]).empty();
         });
     if (!ownStart && !session.startLaunchScene()) {  // as a launch; why it failed is in the log
         std::fprintf(stderr, "%s\n", message(path, 0, "", "the launch scene could not be loaded (see the log)").c_str());
@@ -112,6 +120,8 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
     auto runLine = [&](const ScenarioLine& line) {
         if (line.command == "call" || line.command == "set" || line.command == "ad") ctx.noteChange();
         std::string found = line.handler->run(ctx, line);
+        // A call may quit the game outside a frame (the exit screen's yes): the quit runs now.
+        if (session.quitRequested()) session.quit();
         if (found.empty()) return true;
         found += advertNote(session.engine(), line);
         std::fprintf(stderr, "%s\n", message(path, line.number, line.text, found).c_str());
@@ -125,7 +135,7 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
         if (i == setUpAt)
             for (size_t j = i; j < lines.size() && result == Passed; ++j)
                 if (early[j]) runLine(lines[j]);
-        if (result == Passed && !early[i]) runLine(lines[i]);
+        if (result == Passed && !early[i] && !appliedEarly[i]) runLine(lines[i]);
     }
     session.quit();
     if (result == Passed)

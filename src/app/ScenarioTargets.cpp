@@ -80,19 +80,15 @@ const FieldInfo& enabledField() {
 }
 
 // An animation controller's bool parameters read as its fields (Animator@/GamePlay/FaderCanvas/
-// Fader.start): they are what a state machine is driven by, so what a script checks. A name the
-// controller does not have reads as text saying so, which no bool matches.
+// Fader.start): they are what a state machine is driven by, so what a script checks. Whether the
+// controller has the name is known only once the line has found it (missingParameter).
 const FieldInfo& animatorParameter(const std::string& name) {
     static std::map<std::string, FieldInfo> made;
     FieldInfo& f = made[name];
     if (f.name.empty()) {
         f.name = name;
         f.kind = FieldKind::Bool;
-        f.get = [name](Component* c) {
-            auto* a = static_cast<Animator*>(c);
-            if (!a->hasParameter(name)) return Value("no parameter '" + name + "' on " + c->gameObject().transform().path());
-            return Value(a->getBool(name));
-        };
+        f.get = [name](Component* c) { return Value(static_cast<Animator*>(c)->getBool(name)); };
         f.set = [name](Component* c, const Value& v) {
             const bool* b = std::get_if<bool>(&v);
             if (b) static_cast<Animator*>(c)->setBool(name, *b);
@@ -257,6 +253,19 @@ Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string&
     return nullptr;
 }
 
+namespace {
+// A name read or written as an animation controller's parameter that the controller does not have.
+std::string missingParameter(Component* c, const ScenarioMember& m) {
+    if (!c || m.type->field(m.memberName) || !m.type->isA("Animator")) return {};
+    auto* a = static_cast<Animator*>(c);
+    if (a->hasParameter(m.memberName)) return {};
+    std::string names;
+    for (const std::string& n : a->parameterNames()) names += (names.empty() ? "" : ", ") + n;
+    return "Animator on " + c->gameObject().transform().path() + " has no field or parameter '" + m.memberName +
+           "' (its parameters: " + (names.empty() ? "none" : names) + ")";
+}
+}  // namespace
+
 std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
     Component* c = nullptr;
     if (!m.type->isStatic) {
@@ -264,6 +273,7 @@ std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
         c = targetComponent(engine, m, error);
         if (!c) return error;
     }
+    if (std::string why = missingParameter(c, m); !why.empty()) return why;
     out = m.field->get(c);
     return {};
 }
@@ -275,6 +285,7 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
         c = targetComponent(engine, m, error);
         if (!c) return error;
     }
+    if (std::string why = missingParameter(c, m); !why.empty()) return why;
     if (!m.field->set(c, v)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
     return {};
 }

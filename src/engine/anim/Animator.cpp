@@ -71,6 +71,12 @@ bool Animator::getBool(const std::string& name) const {
 
 bool Animator::hasParameter(const std::string& name) const { return params_.count(name) != 0; }
 
+std::vector<std::string> Animator::parameterNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : params_) names.push_back(name);
+    return names;
+}
+
 void Animator::setIKPosition(const glm::vec3& goal) {
     if (!std::isfinite(goal.x) || !std::isfinite(goal.y) || !std::isfinite(goal.z)) {
         warnOnce("ik:nan", "a right-hand goal that is not a finite point was ignored");

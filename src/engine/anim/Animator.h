@@ -36,6 +36,7 @@ public:
     void setBool(const std::string& name, bool value);
     bool getBool(const std::string& name) const;
     bool hasParameter(const std::string& name) const;
+    std::vector<std::string> parameterNames() const;
     void setTrue(const std::string& name) { setBool(name, true); }
     void setFalse(const std::string& name) { setBool(name, false); }
 
