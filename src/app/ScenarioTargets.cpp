@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -189,15 +190,21 @@ std::vector<std::string> pathNames(const std::string& path) {
     return names;
 }
 
-// Every object below `under` (at any depth) that matches names[i..], each later name below the last.
-void matchBelow(const Transform& under, const std::vector<std::string>& names, size_t i, std::vector<GameObject*>& out) {
+// Every object below `under` (at any depth) that matches names[i..], each later name below the
+// last, with how many objects the match leaves out.
+struct Match {
+    GameObject* go;
+    int skipped;
+};
+void matchBelow(const Transform& under, const std::vector<std::string>& names, size_t i, int skipped,
+                std::vector<Match>& out) {
     for (const auto& child : under.children()) {
         if (child->destroyed()) continue;
         if (child->name == names[i]) {
-            if (i + 1 == names.size()) out.push_back(child.get());
-            else matchBelow(child->transform(), names, i + 1, out);
+            if (i + 1 == names.size()) out.push_back({child.get(), skipped});
+            else matchBelow(child->transform(), names, i + 1, skipped, out);
         }
-        matchBelow(child->transform(), names, i, out);
+        matchBelow(child->transform(), names, i, skipped + 1, out);
     }
 }
 }  // namespace
@@ -205,29 +212,33 @@ void matchBelow(const Transform& under, const std::vector<std::string>& names, s
 GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error) {
     if (GameObject* exact = engine.findByPath(path)) return exact;
     const std::vector<std::string> names = pathNames(path);
-    std::vector<GameObject*> found;
+    std::vector<Match> found;
     for (const auto& root : engine.roots()) {
         if (root->destroyed() || names.empty() || root->name != names[0]) continue;
-        if (names.size() == 1) found.push_back(root.get());
-        else matchBelow(root->transform(), names, 1, found);
+        if (names.size() == 1) found.push_back({root.get(), 0});
+        else matchBelow(root->transform(), names, 1, 0, found);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // With the line's type, objects without such a component drop out; then the matches that
+    // leave out the fewest objects win (/GamePlay/Level5/Finish is Content/Finish, not
+    // Content/Stage2/Finish).
     if (found.size() > 1 && !typeName.empty()) {
-        std::vector<GameObject*> typed;
-        for (Component* c : engine.findComponentsByTypeName(typeName, true))
-            if (std::find(found.begin(), found.end(), &c->gameObject()) != found.end() &&
-                std::find(typed.begin(), typed.end(), &c->gameObject()) == typed.end())
-                typed.push_back(&c->gameObject());
+        std::vector<Match> typed;
+        for (const Match& f : found)
+            if (f.go->getComponentByTypeName(typeName)) typed.push_back(f);
         if (!typed.empty()) found = typed;
     }
-    if (found.size() == 1) return found[0];
-    if (found.empty()) {
+    int fewest = INT_MAX;
+    for (const Match& f : found) fewest = std::min(fewest, f.skipped);
+    std::vector<GameObject*> best;
+    for (const Match& f : found)
+        if (f.skipped == fewest && std::find(best.begin(), best.end(), f.go) == best.end()) best.push_back(f.go);
+    if (best.size() == 1) return best[0];
+    if (best.empty()) {
         error = "no object at " + path + " in scene \"" + engine.activeSceneName() + "\"";
         return nullptr;
     }
     std::vector<std::string> paths;
-    for (GameObject* go : found) paths.push_back(go->transform().path());
+    for (GameObject* go : best) paths.push_back(go->transform().path());
     std::sort(paths.begin(), paths.end());
     error = path + " could mean " + std::to_string(paths.size()) + " objects (";
     for (size_t i = 0; i < paths.size() && i < 4; ++i) error += (i ? ", " : "") + paths[i];

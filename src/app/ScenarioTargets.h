@@ -35,8 +35,8 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
 // taken as it stands. Failing that, the path may leave out grouping objects between its names
 // ("/GamePlay/Level2/Finish"): each name is then looked for anywhere below the one before it, the
 // first among the roots. A script need not know how a level's objects are grouped, but the answer
-// must be one object: with typeName, objects without such a component drop out first; when several
-// remain, the error lists their full paths.
+// must be one object: with typeName, objects without such a component drop out first, then the
+// matches that leave out the fewest objects win; when several remain, the error lists their paths.
 GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error);
 
 // The component a line means: the one on objectPath when given, else the one live component.
