@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -164,16 +165,29 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
     }
     std::vector<Component*> active = engine.findComponentsByTypeName(typeName, false);
     if (active.size() == 1) return active[0];
-    // Say where they are, active ones first, so the script can name one by its object's path.
-    std::vector<Component*> listed = active;
+    // Say where they are, so the script can name one by its object's path: the active ones, then
+    // the others nearest the active part of the scene first (the level being played before the rest).
+    auto activeAncestors = [](const Component* c) {
+        std::vector<const GameObject*> chain;
+        for (const Transform* t = &c->gameObject().transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+        int n = 0;
+        for (auto it = chain.rbegin(); it != chain.rend() && (*it)->activeSelf(); ++it) ++n;
+        return n;
+    };
+    std::vector<Component*> others;
     for (Component* c : all)
-        if (std::find(listed.begin(), listed.end(), c) == listed.end()) listed.push_back(c);
+        if (std::find(active.begin(), active.end(), c) == active.end()) others.push_back(c);
+    std::stable_sort(others.begin(), others.end(),
+                     [&](const Component* a, const Component* b) { return activeAncestors(a) > activeAncestors(b); });
+    auto list = [](const std::vector<Component*>& cs, size_t most) {
+        std::string out;
+        for (size_t i = 0; i < cs.size() && i < most; ++i) out += (i ? ", " : "") + cs[i]->gameObject().transform().path();
+        return cs.size() > most ? out + ", ..." : out;
+    };
     error = std::to_string(all.size()) + " live " + typeName + " components (" + std::to_string(active.size()) +
-            " active), so which one is meant is unclear: name one by its object, as " + typeName + "@<path>.<member>; ";
-    error += active.empty() ? "they are on " : "the active ones first, they are on ";
-    const size_t shown = std::min<size_t>(listed.size(), 5);
-    for (size_t i = 0; i < shown; ++i) error += (i ? ", " : "") + listed[i]->gameObject().transform().path();
-    if (listed.size() > shown) error += ", ...";
+            " active), so which one is meant is unclear: name one by its object, as " + typeName + "@<path>.<member>";
+    if (!active.empty()) error += "; active: " + list(active, 5);
+    if (!others.empty()) error += "; not active: " + list(others, active.size() >= 5 ? 2 : 5 - active.size());
     return nullptr;
 }
 
@@ -209,6 +223,38 @@ void matchBelow(const Transform& under, const std::vector<std::string>& names, s
 }
 }  // namespace
 
+// For a path that names nothing: the longest start of it that names one object, and what lies
+// below that object (with the line's type, the objects that have one), so the script can go on.
+static std::string nearestLead(Engine& engine, const std::vector<std::string>& names, const std::string& typeName) {
+    if (names.size() < 2) return {};
+    for (size_t k = names.size() - 1; k >= 1; --k) {
+        std::string prefix;
+        for (size_t i = 0; i < k; ++i) prefix += "/" + names[i];
+        std::string ignored;
+        GameObject* at = findScriptObject(engine, prefix, "", ignored);
+        if (!at) continue;
+        std::vector<std::string> below;
+        std::function<void(const Transform&)> walk = [&](const Transform& t) {
+            for (const auto& child : t.children()) {
+                if (child->destroyed()) continue;
+                if (child->getComponentByTypeName(typeName)) below.push_back(child->transform().path());
+                walk(child->transform());
+            }
+        };
+        if (!typeName.empty()) walk(at->transform());
+        else
+            for (const auto& child : at->transform().children())
+                if (!child->destroyed()) below.push_back(child->transform().path());
+        std::string out = "; " + at->transform().path() + " has " +
+                          (below.empty() ? std::string(typeName.empty() ? "no children" : "no " + typeName + " below it")
+                                         : (typeName.empty() ? "the children " : typeName + " on ")) ;
+        for (size_t i = 0; i < below.size() && i < 5; ++i) out += (i ? ", " : "") + below[i];
+        if (below.size() > 5) out += ", ...";
+        return out;
+    }
+    return {};
+}
+
 GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error) {
     if (GameObject* exact = engine.findByPath(path)) return exact;
     const std::vector<std::string> names = pathNames(path);
@@ -234,7 +280,7 @@ GameObject* findScriptObject(Engine& engine, const std::string& path, const std:
         if (f.skipped == fewest && std::find(best.begin(), best.end(), f.go) == best.end()) best.push_back(f.go);
     if (best.size() == 1) return best[0];
     if (best.empty()) {
-        error = "no object at " + path + " in scene \"" + engine.activeSceneName() + "\"";
+        error = "no object at " + path + " in scene \"" + engine.activeSceneName() + "\"" + nearestLead(engine, names, typeName);
         return nullptr;
     }
     std::vector<std::string> paths;
