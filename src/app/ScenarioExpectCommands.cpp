@@ -28,13 +28,13 @@ std::string checkField(const ScenarioLine& line) {
     std::string why = resolveField(line.arg(0), m);
     if (!why.empty()) return why;
     Value v;
-    return parseFieldValue(*m.field, line.arg(1), v);
+    return parseMemberValue(m, line.arg(1), v);
 }
 std::string runField(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
     resolveField(line.arg(0), m);
     Value expected, found;
-    parseFieldValue(*m.field, line.arg(1), expected);
+    parseMemberValue(m, line.arg(1), expected);
     std::string why = readField(ctx.engine(), m, found);
     if (!why.empty()) return why;
     if (valuesMatch(expected, found)) return {};

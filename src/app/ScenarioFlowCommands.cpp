@@ -79,7 +79,7 @@ std::string checkSet(const ScenarioLine& line) {
     }
     if (m.field->readOnly) return line.arg(0) + " is worked out by the component; a script can read it, not set it";
     Value v;
-    return parseFieldValue(*m.field, line.arg(1), v);
+    return parseMemberValue(m, line.arg(1), v);
 }
 std::string runSet(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
@@ -88,7 +88,7 @@ std::string runSet(ScenarioContext& ctx, const ScenarioLine& line) {
     if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
         if (std::string why = referenceValue(ctx.engine(), *m.field, line.arg(1), v); !why.empty()) return why;
     } else {
-        parseFieldValue(*m.field, line.arg(1), v);
+        parseMemberValue(m, line.arg(1), v);
     }
     return writeField(ctx.engine(), m, v);
 }

@@ -101,9 +101,32 @@ const FieldInfo& animatorParameter(const std::string& name) {
 }
 }  // namespace
 
+// The kind of one entry of a list of values, or the kind itself when it is no such list.
+FieldKind entryKind(FieldKind k) {
+    switch (k) {
+        case FieldKind::IntList: return FieldKind::Int;
+        case FieldKind::FloatList: return FieldKind::Float;
+        case FieldKind::StringList: return FieldKind::String;
+        case FieldKind::Vec3List: return FieldKind::Vec3;
+        default: return k;
+    }
+}
+
 std::string resolveField(const std::string& text, ScenarioMember& out) {
     std::string why = split(text, out, "<field>");
     if (!why.empty()) return why;
+    out.index = -1;
+    // "field[i]": one entry of a list of values (lists of references take their index elsewhere).
+    if (const size_t open = out.memberName.rfind('['); open != std::string::npos && out.memberName.back() == ']') {
+        const FieldInfo* list = out.type->field(out.memberName.substr(0, open));
+        if (list && entryKind(list->kind) != list->kind) {
+            if (!readCount(out.memberName.substr(open + 1, out.memberName.size() - open - 2), out.index))
+                return "'" + text + "': the index must be a whole number";
+            out.memberName.erase(open);
+            out.field = list;
+            return {};
+        }
+    }
     out.field = out.type->field(out.memberName);
     if (!out.field && out.memberName == "enabled" && !out.type->isStatic) out.field = &enabledField();
     if (!out.field && out.type->isA("Animator")) out.field = &animatorParameter(out.memberName);
@@ -332,7 +355,22 @@ std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
     }
     if (std::string why = missingParameter(c, m); !why.empty()) return why;
     out = m.field->get(c);
-    return {};
+    if (m.index < 0) return {};
+    std::string why;
+    std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::vector<int>> || std::is_same_v<V, std::vector<float>> ||
+                          std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<glm::vec3>>) {
+                if (static_cast<size_t>(m.index) >= v.size())
+                    why = m.typeName + "." + m.memberName + " has " + std::to_string(v.size()) + " entries, no [" +
+                          std::to_string(m.index) + "]";
+                else
+                    out = Value(v[m.index]);
+            }
+        },
+        Value(out));
+    return why;
 }
 
 std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) {
@@ -343,6 +381,30 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
         if (!c) return error;
     }
     if (std::string why = missingParameter(c, m); !why.empty()) return why;
+    if (m.index >= 0) {
+        // One entry: the list is read, the entry replaced, and the list written back.
+        Value list = m.field->get(c);
+        std::string why;
+        std::visit(
+            [&](auto& l) {
+                using L = std::decay_t<decltype(l)>;
+                if constexpr (std::is_same_v<L, std::vector<int>> || std::is_same_v<L, std::vector<float>> ||
+                              std::is_same_v<L, std::vector<std::string>> || std::is_same_v<L, std::vector<glm::vec3>>) {
+                    using E = typename L::value_type;
+                    if (static_cast<size_t>(m.index) >= l.size())
+                        why = m.typeName + "." + m.memberName + " has " + std::to_string(l.size()) + " entries, no [" +
+                              std::to_string(m.index) + "]";
+                    else if (const E* e = std::get_if<E>(&v))
+                        l[m.index] = *e;
+                    else
+                        why = m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
+                }
+            },
+            list);
+        if (!why.empty()) return why;
+        if (!m.field->set(c, list)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
+        return {};
+    }
     if (!m.field->set(c, v)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
     return {};
 }
@@ -387,6 +449,13 @@ std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string
             return {};
         }
     return go->transform().path() + " has no " + (f.refTypeName.empty() ? "component" : f.refTypeName) + " for " + f.name;
+}
+
+std::string parseMemberValue(const ScenarioMember& m, const std::string& text, Value& out) {
+    if (m.index < 0) return parseFieldValue(*m.field, text, out);
+    FieldInfo entry;
+    entry.kind = entryKind(m.field->kind);
+    return parseFieldValue(entry, text, out);
 }
 
 bool valuesMatch(const Value& expected, const Value& found) {

@@ -21,6 +21,7 @@ struct ScenarioMember {
     const OpInfo* op = nullptr;        // for operation forms
     std::string typeName, memberName;
     std::string objectPath;  // "/Root/Child" when the line gave Type@path, else empty
+    long index = -1;         // one entry of a list of values: "GameConstants.riderCount[2]"
 };
 
 // Parse-time lookups: an empty answer on success, else what is wrong with the name.
@@ -55,6 +56,8 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v);
 // Whether a value written in a script can be compared with, or written to, a field of this kind.
 // Object and component references compare by path ("/Root/Child", or null).
 std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out);
+// The same for what a line names: with an index, one entry of the list.
+std::string parseMemberValue(const ScenarioMember& m, const std::string& text, Value& out);
 
 // The value a script's set writes to an object or component reference: the object at a path (as
 // findScriptObject takes it), for a component field the one of the field's type on that object,
