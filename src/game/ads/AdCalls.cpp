@@ -45,6 +45,7 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.op("InitializeAds", &AdCalls::InitializeAds);
     t.op("InitializePrimaryNetworkConsent", &AdCalls::InitializePrimaryNetworkConsent);
     t.op("InitializePrimaryNetwork", &AdCalls::InitializePrimaryNetwork);
+    t.op("InitializeWithTimeDelay", &AdCalls::startInitializeWithTimeDelay);
     t.op("InitializeRemainingAds", &AdCalls::InitializeRemainingAds);
     t.op("OpenAdInspector", &AdCalls::OpenAdInspector);
     t.op("OpenPrivacyOptions", &AdCalls::OpenPrivacyOptions);

@@ -79,6 +79,8 @@ public:
     void InitializePrimaryNetworkConsent();
     void InitializePrimaryNetwork();
     Routine InitializeWithTimeDelay();
+    // Starts that routine: what a script or a control calls by the routine's name.
+    void startInitializeWithTimeDelay() { startRoutine(InitializeWithTimeDelay()); }
     void InitializeRemainingAds();
     void OpenAdInspector();
     void OpenPrivacyOptions();
