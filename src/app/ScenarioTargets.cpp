@@ -405,7 +405,17 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
         if (!m.field->set(c, list)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
         return {};
     }
+    // A value its scene file would be refused for (a banner position that is none) is refused here
+    // too, and the field keeps what it had; a component whose check already fails is left to it.
+    const TypeInfo* type = c ? typeInfoOf(*c) : nullptr;
+    const bool checkedBefore = type && type->runCheck(*c).empty();
+    const Value before = checkedBefore ? m.field->get(c) : Value{};
     if (!m.field->set(c, v)) return m.typeName + "." + m.memberName + " refused the value " + valueToText(v);
+    if (checkedBefore)
+        if (std::string why = type->runCheck(*c); !why.empty()) {
+            m.field->set(c, before);
+            return valueToText(v) + " is refused: " + why;
+        }
     return {};
 }
 
