@@ -14,6 +14,14 @@ const ScenarioCommand* ScenarioCommandTable::find(const std::string& name) const
     return it == byName_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> ScenarioCommandTable::secondWords(const std::string& first) const {
+    std::vector<std::string> out;
+    const std::string prefix = first + " ";
+    for (const auto& [name, command] : byName_)
+        if (name.rfind(prefix, 0) == 0) out.push_back(name.substr(prefix.size()));
+    return out;
+}
+
 const ScenarioCommand* ScenarioCommandTable::match(const std::vector<ScenarioToken>& words, size_t& wordsUsed) const {
     if (words.empty()) return nullptr;
     if (words.size() >= 2 && !words[1].quoted)

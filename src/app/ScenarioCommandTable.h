@@ -35,6 +35,8 @@ public:
     // The entry for the words of a line (two-word names first), or null.
     const ScenarioCommand* match(const std::vector<ScenarioToken>& words, size_t& wordsUsed) const;
     const ScenarioCommand* find(const std::string& name) const;
+    // The second words of the two-word names that start with `first` ("scene", "active", ... for expect).
+    std::vector<std::string> secondWords(const std::string& first) const;
 
     // Every command this build knows.
     static const ScenarioCommandTable& standard();

@@ -1,5 +1,7 @@
 #include "app/ScenarioScript.h"
 
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +111,18 @@ bool ScenarioScript::parse(const std::string& source, const ScenarioCommandTable
         line.command = handler->name;
         line.args.assign(words.begin() + static_cast<long>(used), words.end());
         const int n = static_cast<int>(line.args.size());
+        // "expect rotation ...": a lower-case word that is no form of the command (type names start
+        // with a capital, forms do not).
+        if (n > 0 && !line.args[0].quoted && std::islower(static_cast<unsigned char>(line.args[0].text[0])) &&
+            line.args[0].text.find('.') == std::string::npos) {
+            const std::vector<std::string> forms = table.secondWords(handler->name);
+            if (!forms.empty()) {
+                std::string list;
+                for (const std::string& f : forms) list += (list.empty() ? "" : ", ") + f;
+                return fail("'" + handler->name + " " + line.args[0].text + "' is no form of " + handler->name +
+                            " (its forms: " + list + "; or " + handler->name + " <Type>.<field> ...)");
+            }
+        }
         if (n < handler->minArgs || n > handler->maxArgs) {
             std::string want = handler->minArgs == handler->maxArgs
                                    ? std::to_string(handler->minArgs)

@@ -74,6 +74,7 @@ TEST(ScenarioScript, NamesTheFirstMalformedLine) {
         {"expect SandboxVolley.serve maybe\n", 1, "not a valid bool"},
         {"expect SandboxTicker\n", 1, "takes 2 arguments"},
         {"expect SandboxTicker 3\n", 1, "is not <Type>.<field>"},
+        {"expect rotation /Left 0 0 0 1\n", 1, "'expect rotation' is no form of expect (its forms: active, advert"},
         {"expect active SandboxTicker.ticks\n", 1, "not a reference"},
         {"expect pref unlockedLevels many\n", 1, "not a 32-bit integer"},
         {"pref unlockedLevels 99999999999\n", 1, "not a 32-bit integer"},
