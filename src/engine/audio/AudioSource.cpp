@@ -27,6 +27,7 @@ void AudioSource::play() {
     appliedVolume_ = heardVolume();
     appliedPitch_ = pitch;
     voice_ = audio->play(engine(), clip, appliedVolume_, loop, pitch);
+    ++playCount_;
 }
 
 void AudioSource::stop() {
@@ -42,6 +43,7 @@ void AudioSource::playOneShot(const std::string& clipName) {
         return;
     }
     audio->play(engine(), clipName, heardVolume(), false);
+    ++playCount_;
 }
 
 bool AudioSource::isPlaying() const {
@@ -76,6 +78,8 @@ void AudioSource::bind(TypeBuilder<AudioSource>& t) {
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("mute", &AudioSource::mute);
     t.field("pitch", &AudioSource::pitch);
+    t.readOnly("isPlaying", &AudioSource::isPlaying);
+    t.readOnly("playCount", &AudioSource::playCount);
     t.op("play", &AudioSource::play);
     t.op("stop", &AudioSource::stop);
 }

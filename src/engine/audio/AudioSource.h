@@ -25,6 +25,9 @@ public:
     // Plays the clip once more, over whatever this source is playing (button clicks).
     void playOneShot(const std::string& clipName);
     bool isPlaying() const;
+    // How many times play or playOneShot started a sound since the source was made (a button's
+    // click is heard once per tap).
+    int playCount() const { return playCount_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -36,6 +39,7 @@ private:
     AudioSystem* system() const;
     float heardVolume() const;
     int voice_ = -1;
+    int playCount_ = 0;
     float appliedVolume_ = -1.0f;
     float appliedPitch_ = 1.0f;
 };
