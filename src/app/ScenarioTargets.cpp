@@ -420,6 +420,18 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
 }
 
 std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out) {
+    if (f.kind == FieldKind::Int && !f.enumNames.empty()) {
+        auto it = std::find(f.enumNames.begin(), f.enumNames.end(), text);
+        if (it != f.enumNames.end()) {
+            out = static_cast<int>(it - f.enumNames.begin());
+            return {};
+        }
+        if (!parseScalar(FieldKind::Int, text)) {
+            std::string names;
+            for (const std::string& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
+            return "'" + text + "' is not a whole number or one of " + names;
+        }
+    }
     switch (f.kind) {
         case FieldKind::Bool:
         case FieldKind::Int:

@@ -1,5 +1,6 @@
 #include "engine/assets/SceneCompiler.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/assets/JsonText.h"
@@ -8,6 +9,14 @@
 #include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
+
+namespace {
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+}  // namespace
 
 using Assign = CompiledScene::Assign;
 
@@ -237,7 +246,13 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
             return true;
         case FieldKind::Int: {
             int i;
-            if (!intOf(v, i)) return wrong("a whole number");
+            if (v.isString() && !f.enumNames.empty()) {
+                auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.str());
+                if (it == f.enumNames.end()) return wrong(("one of " + joinNames(f.enumNames)).c_str());
+                out.value = static_cast<int>(it - f.enumNames.begin());
+                return true;
+            }
+            if (!intOf(v, i)) return wrong(f.enumNames.empty() ? "a whole number" : ("a whole number or one of " + joinNames(f.enumNames)).c_str());
             out.value = i;
             return true;
         }

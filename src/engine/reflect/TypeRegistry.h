@@ -40,6 +40,9 @@ struct FieldInfo {
     bool required = false;  // an object or component reference the scene must set
     bool readOnly = false;  // worked out by the component (a property): read, never written
     bool internal = false;  // the component's own working state: scripts read and set it, scene files cannot
+    // An int field that holds an enumeration: its values' names, in order from 0 (AdSizes: Banner,
+    // SmartBanner). Files and scripts may write a name or the number.
+    std::vector<std::string> enumNames;
     // For component references: whether a component is of the referenced type.
     std::function<bool(Component*)> accepts;
     std::string refTypeName;  // registered name of the referenced type; filled by the registry
@@ -160,6 +163,14 @@ public:
         auto cast = [member](Component* c) -> M& { return static_cast<T*>(c)->*member; };
         makeAccessors<M>(f, cast);
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // An int field holding an enumeration, written by name or number (the names in order from 0).
+    template <class C>
+    TypeBuilder& enumField(const std::string& name, int C::*member, std::vector<std::string> names) {
+        field(name, member);
+        info_.fields.back().enumNames = std::move(names);
         return *this;
     }
 

@@ -30,7 +30,7 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.field("bigBannerId", &AdCalls::bigBannerId);
     t.field("rewardedId", &AdCalls::rewardedId);
     t.field("appOpenId", &AdCalls::appOpenId);
-    t.field("_bannerType", &AdCalls::_bannerType);
+    t.enumField("_bannerType", &AdCalls::_bannerType, {"Banner", "SmartBanner"});
     t.field("_bannerPosition1", &AdCalls::_bannerPosition1);
     t.field("_bannerPosition2", &AdCalls::_bannerPosition2);
     t.field("TestAds", &AdCalls::TestAds);

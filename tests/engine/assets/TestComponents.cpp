@@ -31,6 +31,7 @@ void TestHolder::bind(TypeBuilder<TestHolder>& t) {
     t.field("onClick", &TestHolder::onClick);
     t.readOnly("anyProbes", &TestHolder::anyProbes);
     t.internal("seenOnce", &TestHolder::seenOnce);
+    t.enumField("mode", &TestHolder::mode, {"Off", "On"});
 }
 
 void TestNeedy::bind(TypeBuilder<TestNeedy>& t) { t.field("must", &TestNeedy::must, true); }

@@ -48,6 +48,7 @@ public:
     ActionList onClick;
     bool anyProbes() const { return !probes.empty(); }  // read-only to files and scripts
     bool seenOnce = false;                               // working state: scripts only
+    int mode = 0;                                        // an enumeration: Off, On
 
     // What awake could see: references must already be in place then.
     bool awoken = false;

@@ -28,6 +28,7 @@ const Case kCases[] = {
     {"scenes/UnknownType.json", "scenes/UnknownType.json: /A: unknown component type \"Nope\""},
     {"scenes/AbstractType.json", "scenes/AbstractType.json: /A: TestAbstract cannot be placed on an object"},
     {"scenes/UnknownField.json", "scenes/UnknownField.json: /A: TestHolder.nope: unknown field"},
+    {"scenes/BadEnumName.json", "scenes/BadEnumName.json: /A: TestHolder.mode: expected one of Off, On, got \"Maybe\""},
     {"scenes/InternalField.json",
      "scenes/InternalField.json: /A: TestHolder.seenOnce: is the component's own working state, which it sets up itself"},
     {"scenes/ReadOnlyField.json",
