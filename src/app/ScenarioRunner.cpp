@@ -24,9 +24,6 @@ bool worksWithAds(const std::vector<ScenarioLine>& lines) {
     return false;
 }
 
-// The ad manager is made by the start-up scene and lives for the whole run, and the game counts on
-// it being there. A script that starts at another scene and works with adverts gets it as a launch
-// would have left it; one that does not keep to the scene on its own, with no adverts.
 // Why an expectation may have failed that the line cannot see: a full-screen advert holds the game.
 std::string advertNote(Engine& engine, const ScenarioLine& line) {
     if (line.command.rfind("expect", 0) != 0 || line.command == "expect advert") return {};
@@ -49,6 +46,9 @@ std::vector<size_t> openingSetLines(const std::vector<ScenarioLine>& lines, bool
     return out;
 }
 
+// The ad manager is made by the start-up scene and lives for the whole run, and the game counts on
+// it being there. A script that starts at another scene and works with adverts gets one, which
+// starts as at a launch; a script that does not keeps to the scene on its own, with no adverts.
 void addAdManager(Engine& engine) {
     if (AdManagerCalls::instance) return;
     std::string error;
@@ -102,6 +102,11 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
         session.engine().beforeNextSceneWakes([&ctx, &lines, &appliedEarly, beforeWake] {
             for (size_t i : beforeWake) appliedEarly[i] = lines[i].handler->run(ctx, lines[i]).empty();
         });
+    // The hook holds this call's locals: gone with it, also when no scene was loaded (a failed start).
+    struct DropHook {
+        Engine& engine;
+        ~DropHook() { engine.beforeNextSceneWakes(nullptr); }
+    } dropHook{session.engine()};
     if (!ownStart && !session.startLaunchScene()) {  // as a launch; why it failed is in the log
         std::fprintf(stderr, "%s\n", message(path, 0, "", "the launch scene could not be loaded (see the log)").c_str());
         session.quit();
