@@ -6,6 +6,9 @@
 // "Type@/Object/Path.member" picks one component among several: the component of that type (or a
 // type derived from it) on the object at that path, active or not. A level holding many
 // destination points or traffic cars is addressed this way: DestinationPoint@/GamePlay/Level2/Finish.Complete
+//
+// Members and values are in ScenarioTargets.cpp; finding objects and components (paths, the one
+// live component, what a failed lookup suggests) in ScenarioObjectLookup.cpp.
 #include <string>
 
 #include "engine/reflect/TypeRegistry.h"

@@ -1,0 +1,257 @@
+// How scenario lines find objects: by path (exact, or leaving out grouping objects), the one live
+// component of a type, and an object named by a path or by a reference field. Failures say where
+// the script may look instead.
+#include "app/ScenarioTargets.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/assets/AssetSceneSource.h"
+#include "engine/core/Engine.h"
+
+namespace mp {
+
+namespace {
+// "Type.field" or, for a list of references, "Type.field[i]" (0-based): the name and the index.
+bool splitIndex(const std::string& text, std::string& name, long& index) {
+    index = -1;
+    name = text;
+    if (text.empty() || text.back() != ']') return true;
+    const size_t open = text.rfind('[');
+    if (open == std::string::npos) return false;
+    name = text.substr(0, open);
+    return readCount(text.substr(open + 1, text.size() - open - 2), index);
+}
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The scenes whose files hold a component of the type, themselves or through a prefab they place:
+// where a script that found none should start. Read only when a line has failed.
+std::string scenesHolding(Engine& engine, const std::string& typeName) {
+    auto* source = dynamic_cast<AssetSceneSource*>(engine.sceneSource());
+    if (!source) return {};
+    namespace fs = std::filesystem;
+    const std::string typeKey = "\"type\": \"" + typeName + "\"";
+    std::vector<std::string> prefabKeys;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(source->assetsDir() + "/prefabs", ec))
+        if (e.path().extension() == ".json" && fileText(e.path()).find(typeKey) != std::string::npos)
+            prefabKeys.push_back("\"prefab\": \"" + e.path().stem().string() + "\"");
+    std::vector<std::string> scenes;
+    for (const auto& e : fs::directory_iterator(source->assetsDir() + "/scenes", ec)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string text = fileText(e.path());
+        bool holds = text.find(typeKey) != std::string::npos;
+        for (const std::string& k : prefabKeys) holds = holds || text.find(k) != std::string::npos;
+        if (holds) scenes.push_back(e.path().stem().string());
+    }
+    std::sort(scenes.begin(), scenes.end());
+    std::string out;
+    for (const std::string& name : scenes) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+}  // namespace
+
+Component* theLiveComponent(Engine& engine, const std::string& typeName, std::string& error) {
+    std::vector<Component*> all = engine.findComponentsByTypeName(typeName, true);
+    if (all.size() == 1) return all[0];
+    if (all.empty()) {
+        error = "no live " + typeName + " in scene \"" + engine.activeSceneName() + "\"";
+        const std::string where = scenesHolding(engine, typeName);
+        error += where.empty() ? " (no scene file holds one)" : " (scenes that hold one: " + where + ")";
+        return nullptr;
+    }
+    std::vector<Component*> active = engine.findComponentsByTypeName(typeName, false);
+    if (active.size() == 1) return active[0];
+    // Say where they are, so the script can name one by its object's path: the active ones, then
+    // the others nearest the active part of the scene first (the level being played before the rest).
+    auto activeAncestors = [](const Component* c) {
+        std::vector<const GameObject*> chain;
+        for (const Transform* t = &c->gameObject().transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+        int n = 0;
+        for (auto it = chain.rbegin(); it != chain.rend() && (*it)->activeSelf(); ++it) ++n;
+        return n;
+    };
+    std::vector<Component*> others;
+    for (Component* c : all)
+        if (std::find(active.begin(), active.end(), c) == active.end()) others.push_back(c);
+    std::stable_sort(others.begin(), others.end(),
+                     [&](const Component* a, const Component* b) { return activeAncestors(a) > activeAncestors(b); });
+    auto list = [](const std::vector<Component*>& cs, size_t most) {
+        std::string out;
+        for (size_t i = 0; i < cs.size() && i < most; ++i) out += (i ? ", " : "") + cs[i]->gameObject().transform().path();
+        return cs.size() > most ? out + ", ..." : out;
+    };
+    error = std::to_string(all.size()) + " live " + typeName + " components (" + std::to_string(active.size()) +
+            " active), so which one is meant is unclear: name one by its object, as " + typeName + "@<path>.<member>";
+    if (!active.empty()) error += "; active: " + list(active, 5);
+    if (!others.empty()) error += "; not active: " + list(others, active.size() >= 5 ? 2 : 5 - active.size());
+    return nullptr;
+}
+
+namespace {
+std::vector<std::string> pathNames(const std::string& path) {
+    std::vector<std::string> names;
+    size_t from = path.empty() || path[0] != '/' ? 0 : 1;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > from) names.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return names;
+}
+
+// Every object below `under` (at any depth) that matches names[i..], each later name below the
+// last, with how many objects the match leaves out.
+struct Match {
+    GameObject* go;
+    int skipped;
+};
+void matchBelow(const Transform& under, const std::vector<std::string>& names, size_t i, int skipped,
+                std::vector<Match>& out) {
+    for (const auto& child : under.children()) {
+        if (child->destroyed()) continue;
+        if (child->name == names[i]) {
+            if (i + 1 == names.size()) out.push_back({child.get(), skipped});
+            else matchBelow(child->transform(), names, i + 1, skipped, out);
+        }
+        matchBelow(child->transform(), names, i, skipped + 1, out);
+    }
+}
+}  // namespace
+
+// For a path that names nothing: the longest start of it that names one object, and what lies
+// below that object (with the line's type, the objects that have one), so the script can go on.
+static std::string nearestLead(Engine& engine, const std::vector<std::string>& names, const std::string& typeName) {
+    if (names.size() < 2) return {};
+    for (size_t k = names.size() - 1; k >= 1; --k) {
+        std::string prefix;
+        for (size_t i = 0; i < k; ++i) prefix += "/" + names[i];
+        std::string ignored;
+        GameObject* at = findScriptObject(engine, prefix, "", ignored);
+        if (!at) continue;
+        std::vector<std::string> below;
+        std::function<void(const Transform&)> walk = [&](const Transform& t) {
+            for (const auto& child : t.children()) {
+                if (child->destroyed()) continue;
+                if (child->getComponentByTypeName(typeName)) below.push_back(child->transform().path());
+                walk(child->transform());
+            }
+        };
+        if (!typeName.empty()) walk(at->transform());
+        else
+            for (const auto& child : at->transform().children())
+                if (!child->destroyed()) below.push_back(child->transform().path());
+        std::string out = "; " + at->transform().path() + " has " +
+                          (below.empty() ? std::string(typeName.empty() ? "no children" : "no " + typeName + " below it")
+                                         : (typeName.empty() ? "the children " : typeName + " on ")) ;
+        for (size_t i = 0; i < below.size() && i < 5; ++i) out += (i ? ", " : "") + below[i];
+        if (below.size() > 5) out += ", ...";
+        return out;
+    }
+    return {};
+}
+
+GameObject* findScriptObject(Engine& engine, const std::string& path, const std::string& typeName, std::string& error) {
+    if (GameObject* exact = engine.findByPath(path)) return exact;
+    const std::vector<std::string> names = pathNames(path);
+    std::vector<Match> found;
+    for (const auto& root : engine.roots()) {
+        if (root->destroyed() || names.empty() || root->name != names[0]) continue;
+        if (names.size() == 1) found.push_back({root.get(), 0});
+        else matchBelow(root->transform(), names, 1, 0, found);
+    }
+    // With the line's type, objects without such a component drop out; then the matches that
+    // leave out the fewest objects win (/GamePlay/Level5/Finish is Content/Finish, not
+    // Content/Stage2/Finish).
+    if (found.size() > 1 && !typeName.empty()) {
+        std::vector<Match> typed;
+        for (const Match& f : found)
+            if (f.go->getComponentByTypeName(typeName)) typed.push_back(f);
+        if (!typed.empty()) found = typed;
+    }
+    int fewest = INT_MAX;
+    for (const Match& f : found) fewest = std::min(fewest, f.skipped);
+    std::vector<GameObject*> best;
+    for (const Match& f : found)
+        if (f.skipped == fewest && std::find(best.begin(), best.end(), f.go) == best.end()) best.push_back(f.go);
+    if (best.size() == 1) return best[0];
+    if (best.empty()) {
+        error = "no object at " + path + " in scene \"" + engine.activeSceneName() + "\"" + nearestLead(engine, names, typeName);
+        return nullptr;
+    }
+    std::vector<std::string> paths;
+    for (GameObject* go : best) paths.push_back(go->transform().path());
+    std::sort(paths.begin(), paths.end());
+    error = path + " could mean " + std::to_string(paths.size()) + " objects (";
+    for (size_t i = 0; i < paths.size() && i < 4; ++i) error += (i ? ", " : "") + paths[i];
+    error += paths.size() > 4 ? ", ...)" : ")";
+    error += ": give the path in full";
+    return nullptr;
+}
+
+std::string checkObjectNamed(const std::string& text) {
+    if (!text.empty() && text[0] == '/') return text.size() > 1 ? "" : "'/' names no object";
+    std::string name;
+    long index = -1;
+    if (!splitIndex(text, name, index)) return "'" + text + "': the index must be a whole number";
+    ScenarioMember m;
+    std::string why = resolveField(name, m);
+    if (!why.empty()) return why;
+    const bool list = m.field->kind == FieldKind::ObjectList || m.field->kind == FieldKind::ComponentList;
+    if (index >= 0 && !list) return name + " is a " + kindName(m.field->kind) + ", not a list of references";
+    if (index < 0 && m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
+        return text + " is a " + kindName(m.field->kind) + ", not a reference to an object" +
+               (list ? " (name an entry: " + name + "[0])" : "");
+    return {};
+}
+std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go, Component*& comp) {
+    go = nullptr;
+    comp = nullptr;
+    if (!text.empty() && text[0] == '/') {
+        std::string error;
+        go = findScriptObject(engine, text, "", error);
+        return error;
+    }
+    std::string name;
+    long index = -1;
+    splitIndex(text, name, index);
+    ScenarioMember m;
+    resolveField(name, m);
+    Value v;
+    std::string why = readField(engine, m, v);
+    if (!why.empty()) return why;
+    auto entry = [&](size_t size) -> std::string {
+        if (static_cast<size_t>(index) < size) return {};
+        return name + " has " + std::to_string(size) + " entries, no [" + std::to_string(index) + "]";
+    };
+    if (auto* list = std::get_if<std::vector<ObjectRef>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ObjectRef one = (*list)[index];  // copied out first: v is the list's owner
+        v = one;
+    } else if (auto* list = std::get_if<std::vector<ComponentRefBase>>(&v)) {
+        if (why = entry(list->size()); !why.empty()) return why;
+        ComponentRefBase one = (*list)[index];
+        v = one;
+    }
+    if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
+    if (auto* r = std::get_if<ComponentRefBase>(&v)) {
+        comp = r->getBase();
+        if (comp) go = &comp->gameObject();
+    }
+    if (!go) return text + " is null (unset or destroyed)";
+    return {};
+}
+
+
+}  // namespace mp
