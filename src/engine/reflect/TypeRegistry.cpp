@@ -104,38 +104,37 @@ void fireActions(Log& log, const ActionList& actions) {
     }
 }
 
+namespace {
+// The argument an operation takes, read from a script's text; empty answer when it is fine.
+std::string argumentFor(const OpInfo& op, const std::string& label, const std::string* argText, Value& arg) {
+    if (op.arg == ArgKind::None) return argText ? label + " takes no argument" : "";
+    if (!argText) return label + " needs a " + argKindName(op.arg) + " argument";
+    auto v = parseArg(op.arg, *argText);
+    if (!v) return label + ": '" + *argText + "' is not a " + argKindName(op.arg);
+    arg = *v;
+    return {};
+}
+}  // namespace
+
 std::string callByName(Component& c, const std::string& opName, const std::string* argText) {
     const TypeInfo* t = typeInfoOf(c);
     const OpInfo* op = t ? t->op(opName) : nullptr;
     if (!op) return c.typeName() + " has no operation '" + opName + "'";
+    const std::string label = c.typeName() + "." + opName;
     Value arg;
-    if (op->arg != ArgKind::None) {
-        if (!argText) return c.typeName() + "." + opName + " needs a " + argKindName(op->arg) + " argument";
-        auto v = parseArg(op->arg, *argText);
-        if (!v) return c.typeName() + "." + opName + ": '" + *argText + "' is not a " + argKindName(op->arg);
-        arg = *v;
-    } else if (argText) {
-        return c.typeName() + "." + opName + " takes no argument";
-    }
+    if (std::string why = argumentFor(*op, label, argText, arg); !why.empty()) return why;
     std::string error = guardCall([&] { op->call(&c, arg); });
-    if (!error.empty()) return c.typeName() + "." + opName + " failed: " + error;
+    if (!error.empty()) return label + " failed: " + error;
     return {};
 }
 
 std::string callStaticByName(Engine& engine, const OpInfo& op, const std::string* argText) {
-    const std::string name = op.typeName + "." + op.name;
-    if (!op.callStatic) return name + " is not a static operation";
+    const std::string label = op.typeName + "." + op.name;
+    if (!op.callStatic) return label + " is not a static operation";
     Value arg;
-    if (op.arg != ArgKind::None) {
-        if (!argText) return name + " needs a " + argKindName(op.arg) + " argument";
-        auto v = parseArg(op.arg, *argText);
-        if (!v) return name + ": '" + *argText + "' is not a " + argKindName(op.arg);
-        arg = *v;
-    } else if (argText) {
-        return name + " takes no argument";
-    }
+    if (std::string why = argumentFor(op, label, argText, arg); !why.empty()) return why;
     std::string error = guardCall([&] { op.callStatic(engine, arg); });
-    if (!error.empty()) return name + " failed: " + error;
+    if (!error.empty()) return label + " failed: " + error;
     return {};
 }
 
