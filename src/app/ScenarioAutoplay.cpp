@@ -1,6 +1,7 @@
 // The scenario command `autoplay <seconds>`: the built-in driver plays the current level until the
-// attempt ends (completed or failed) or that much game time has passed. It fails only when the game
-// stops; what the attempt came to is for the expect lines after it.
+// attempt ends (completed or failed) or that much game time has passed. It fails when the game
+// stops or stands still (paused, an advert open); what the attempt came to is for the expect lines
+// after it.
 #include <algorithm>
 
 #include "app/ScenarioCommandTable.h"
@@ -18,10 +19,18 @@ std::string checkAutoplay(const ScenarioLine& line) {
     return readSeconds(line.arg(0), s) && s > 0.0 ? "" : "'" + line.arg(0) + "' is not a number of seconds above 0";
 }
 
+// Why the driver cannot play now: game time stands still, as for wait.
+std::string standingStill(Engine& engine) {
+    if (engine.time().suspended) return "a full-screen advert is open and holds the game, so the driver cannot play; ad close first";
+    if (engine.time().timeScale <= 0.0f) return "the time scale is 0 (the game is paused), so the driver cannot play; resume first";
+    return {};
+}
+
 std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
     double seconds = 0;
     readSeconds(line.arg(0), seconds);
     Engine& engine = ctx.engine();
+    if (std::string why = standingStill(engine); !why.empty()) return why;
     BotDriver& bot = BotDriver::of(engine);
     bot.begin(engine, seconds);
     // Bounded in frames too, so a game paused for good cannot hold the script forever. A huge number of
@@ -29,10 +38,13 @@ std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
     const double frames = std::min(seconds * 60.0 * 4.0, 1e15);
     const long maxFrames = static_cast<long>(frames) + 600;
     std::string why;
-    for (long n = 0; n < maxFrames && !bot.finished(engine); ++n) {
+    long n = 0;
+    for (; n < maxFrames && !bot.finished(engine); ++n) {
         why = ctx.advanceFrames(1);
         if (!why.empty()) break;
     }
+    // Held to the end by a game that stood still (paused, or an advert left open) rather than played.
+    if (why.empty() && n == maxFrames && !bot.finished(engine)) why = standingStill(engine);
     bot.stop(engine);
     return why;
 }

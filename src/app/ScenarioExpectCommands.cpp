@@ -99,7 +99,7 @@ std::string runTimescale(ScenarioContext& ctx, const ScenarioLine& line) {
     return buf;
 }
 
-// --- expect log "<line>" | log~ "<part>" | nolog "<line>" ------------------------------------
+// --- expect log "<line>" | log~ "<part>" | nolog "<line>" | nolog~ "<part>" ------------------
 std::string runLog(ScenarioContext& ctx, const ScenarioLine& line) {
     if (ctx.engine().log().has(line.arg(0), ctx.logStart())) return {};
     return "no such log line";
@@ -107,6 +107,10 @@ std::string runLog(ScenarioContext& ctx, const ScenarioLine& line) {
 std::string runLogPart(ScenarioContext& ctx, const ScenarioLine& line) {
     if (ctx.engine().log().hasPart(line.arg(0), ctx.logStart())) return {};
     return "no log line contains it";
+}
+std::string runNoLogPart(ScenarioContext& ctx, const ScenarioLine& line) {
+    if (!ctx.engine().log().hasPart(line.arg(0), ctx.logStart())) return {};
+    return "a log line contains it";
 }
 std::string runNoLog(ScenarioContext& ctx, const ScenarioLine& line) {
     size_t n = ctx.engine().log().count(line.arg(0), ctx.logStart());
@@ -128,6 +132,7 @@ void addExpectCommands(ScenarioCommandTable& table) {
     table.add({"expect log", 1, 1, nullptr, runLog});
     table.add({"expect log~", 1, 1, nullptr, runLogPart});
     table.add({"expect nolog", 1, 1, nullptr, runNoLog});
+    table.add({"expect nolog~", 1, 1, nullptr, runNoLogPart});
 }
 
 }  // namespace mp

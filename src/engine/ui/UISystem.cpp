@@ -16,6 +16,19 @@
 namespace mp {
 
 namespace {
+// Why a button is not on screen, for a script's message: the outermost object above it that is
+// switched off (a closed panel), its own component switched off, or no canvas to draw it.
+std::string whyHidden(const Button& b) {
+    const GameObject* off = nullptr;
+    for (const Transform* t = &b.gameObject().transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) off = &t->gameObject();
+    if (off) return " (" + off->transform().path() + " is inactive)";
+    if (!b.enabled()) return " (the Button is disabled)";
+    return " (no canvas above it)";
+}
+}  // namespace
+
+namespace {
 
 Selectable* selectableFor(Graphic& g) {
     for (GameObject* go = &g.gameObject(); go; go = go->parentObject())
@@ -254,7 +267,7 @@ bool pressButton(Engine& engine, const std::string& type, const std::string& op,
         std::string failure;
         UiRect r;
         if (!b->isActiveAndEnabled() || !b->gameObject().getComponentInParent<Canvas>()) {
-            failure = name + " is not shown";
+            failure = name + " is not shown" + whyHidden(*b);
         } else if (!b->interactable) {
             failure = name + " is not interactable";
         } else if (!buttonRect(*b, r) || r.w <= 0.0f || r.h <= 0.0f) {
