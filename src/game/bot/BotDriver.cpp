@@ -346,6 +346,14 @@ void BotDriver::walkRobot(Engine& engine, GamePlayManager& gpm, GameObject& robo
             doing_ = "idle";
             return;
         }
+        // A car to ram or a place to drive to is the car's work, which the robot cannot do: it
+        // turns back into the car (a player may have walked off before the driver took over).
+        if ((t->tag == "Enemy" || t->tag == "Finish") && gpm.player.get() &&
+            tap(engine, "GamePlayManager", "startTransforming")) {
+            transformWait_ = kTransformSeconds;
+            doing_ = "transforming";
+            return;
+        }
         goal = t->transform().position();
     } else {
         releasePad(engine);
