@@ -1,5 +1,7 @@
 #include "game/menus/CharacterSelection.h"
 
+#include <climits>
+
 #include "game/menus/MenuSteps.h"
 #include "game/state/GameConstants.h"
 
@@ -41,14 +43,15 @@ bool CharacterSelection::isOpen(int position) const {
 
 void CharacterSelection::nextCar() {
     menu::click(btnSound);
-    currentCharacter += 1;
-    if (currentCharacter > static_cast<int>(characters.size())) currentCharacter = 1;
+    const int size = static_cast<int>(characters.size());
+    currentCharacter = currentCharacter >= size ? 1 : currentCharacter + 1;
     showPosition("next " + std::to_string(currentCharacter));
 }
 
 void CharacterSelection::prevCar() {
     menu::click(btnSound);
-    currentCharacter -= 1;
+    // From the lowest int there is nothing below: it goes round to the last, as 1 does.
+    currentCharacter = currentCharacter == INT_MIN ? 0 : currentCharacter - 1;
     if (currentCharacter == 0) currentCharacter = static_cast<int>(characters.size());
     // Arriving backwards at the last machine writes the same line as arriving forwards.
     showPosition((currentCharacter == 4 ? "next " : "prev ") + std::to_string(currentCharacter));

@@ -20,6 +20,9 @@ void LoadPlayer::bind(TypeBuilder<LoadPlayer>& t) {
 std::string LoadPlayer::validate() const {
     if (isMaterial && materialToRender.empty()) return "LoadPlayer.materialToRender: empty, but isMaterial is set";
     if (!isMaterial && objectsToRender.empty()) return "LoadPlayer.objectsToRender: empty, but isMaterial is not set";
+    if (MaterialLayerNumber < 0 || MaterialLayerNumber >= kMaxMaterialSlots)
+        return "LoadPlayer.MaterialLayerNumber: " + std::to_string(MaterialLayerNumber) + " is no slot (0 to " +
+               std::to_string(kMaxMaterialSlots - 1) + ")";
     for (size_t i = 0; i < materialToRender.size(); ++i) {
         Material m;
         std::string error;
@@ -56,9 +59,10 @@ void LoadPlayer::loadObject() {
 
 void LoadPlayer::loadMaterial() {
     auto* renderer = gameObject().getComponent<MeshRenderer>();
-    if (!renderer || materialToRender.empty() || MaterialLayerNumber < 0) {
+    if (!renderer || materialToRender.empty() || MaterialLayerNumber < 0 || MaterialLayerNumber >= kMaxMaterialSlots) {
         engine().log().error("LoadPlayer on " + transform().path() +
-                             ": needs a MeshRenderer on its object, a materialToRender list and a slot of 0 or more");
+                             ": needs a MeshRenderer on its object, a materialToRender list and a slot from 0 to " +
+                             std::to_string(kMaxMaterialSlots - 1));
         return;
     }
     Material chosen;
@@ -69,8 +73,9 @@ void LoadPlayer::loadMaterial() {
         return;
     }
     mats = renderer->materials();
-    if (static_cast<size_t>(MaterialLayerNumber) >= mats.size()) mats.resize(MaterialLayerNumber + 1, mats.empty() ? Material{} : mats.back());
-    mats[MaterialLayerNumber] = chosen;
+    const size_t slot = static_cast<size_t>(MaterialLayerNumber);
+    if (slot >= mats.size()) mats.resize(slot + 1, mats.empty() ? Material{} : mats.back());
+    mats[slot] = chosen;
     renderer->setMaterials(mats);
 }
 

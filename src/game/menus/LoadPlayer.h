@@ -18,6 +18,9 @@ public:
     // Skinned and plain meshes share one renderer type here; the flag is kept for the scenes.
     bool isSkinMesh = false;
     int MaterialLayerNumber = 0;
+    // A slot past the renderer's own materials is made by copying its last one; a renderer holds
+    // this many at the most, so a slot number cannot grow a list without end.
+    static constexpr int kMaxMaterialSlots = 16;
     std::vector<std::string> materialToRender;  // material texts, one per selection value
     std::vector<ObjectRef> objectsToRender;     // one per selection value
 

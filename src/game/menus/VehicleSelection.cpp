@@ -1,5 +1,7 @@
 #include "game/menus/VehicleSelection.h"
 
+#include <climits>
+
 #include "engine/ui/Text.h"
 #include "game/menus/MenuSteps.h"
 #include "game/state/GameConstants.h"
@@ -34,12 +36,11 @@ void VehicleSelection::update() {
 }
 
 void VehicleSelection::nextCar() {
-    currentCar += 1;
-    if (currentCar > 2) currentCar = 1;
+    currentCar = currentCar >= 2 ? 1 : currentCar + 1;
 }
 
 void VehicleSelection::prevCar() {
-    if (currentCar != 1) currentCar -= 1;
+    if (currentCar != 1 && currentCar != INT_MIN) currentCar -= 1;  // nothing below the lowest int
 }
 
 void VehicleSelection::toLevelSelection() {

@@ -51,7 +51,7 @@ void VolumeSettings::setEffectsVolume(int percent) { store(AudioSystem::kEffects
 // A step lands on the grid of `step`, so 95 goes up to 100 and down to 90.
 void VolumeSettings::stepBy(const char* key, int direction) {
     menu::click(btnSound);
-    const int s = std::max(1, step), now = stored(key);
+    const int s = std::clamp(step, 1, 100), now = stored(key);  // a step past 100 would only overflow
     store(key, direction > 0 ? (now / s + 1) * s : (now + s - 1) / s * s - s);
 }
 
