@@ -147,7 +147,7 @@ Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string&
 namespace {
 // A name read or written as an animation controller's parameter that the controller does not have.
 std::string missingParameter(Component* c, const ScenarioMember& m) {
-    if (!c || m.type->field(m.memberName) || !m.type->isA("Animator")) return {};
+    if (!c || !m.type->isA("Animator") || m.field != &animatorParameter(m.memberName)) return {};
     auto* a = static_cast<Animator*>(c);
     if (a->hasParameter(m.memberName)) return {};
     std::string names;

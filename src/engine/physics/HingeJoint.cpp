@@ -1,5 +1,7 @@
 #include "engine/physics/HingeJoint.h"
 
+#include <cmath>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
@@ -19,7 +21,9 @@ void HingeJoint::bind(TypeBuilder<HingeJoint>& t) {
 std::string HingeJoint::validate() const {
     std::string base = Joint::validate();
     if (!base.empty()) return base;
-    if (!finite(axis) || glm::length(axis) < 1e-6f) return where() + ": axis must be a non-zero direction";
+    const float length = glm::length(axis);  // infinite when a component is huge, though each is finite
+    if (!finite(axis) || !std::isfinite(length) || length < 1e-6f)
+        return where() + ": axis must be a non-zero direction of finite length";
     if (useLimits && !(minAngle <= maxAngle)) return where() + ": minAngle must not be above maxAngle";
     return {};
 }

@@ -44,9 +44,11 @@ void ParticleEmitter::update() {
     if (rate <= 0.0f) return;
     ParticleSystem* ps = engine().service<ParticleSystem>();
     if (!ps || !ps->active(engine())) return;
-    owed_ += rate * engine().time().deltaTime;
-    const int n = std::min(int(owed_), 64);  // a long frame does not flood the pool
-    owed_ -= float(int(owed_));
+    // A long frame (or a huge rate) does not flood the pool: at most 64 a frame, and what is owed
+    // beyond that is dropped, so the count always fits an int.
+    owed_ = std::min(owed_ + rate * engine().time().deltaTime, 64.0f);
+    const int n = int(owed_);
+    owed_ -= float(n);
     if (n <= 0 || !ParticleEffects::known(effect)) return;
     const glm::vec3 at = transform().position();
     for (int i = 0; i < n; ++i)

@@ -1,5 +1,7 @@
 #include "packages/character/Ragdoll.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
@@ -68,6 +70,14 @@ void Ragdoll::bind(TypeBuilder<Ragdoll>& t) {
     t.field("parts", &Ragdoll::parts);
     t.field("partMass", &Ragdoll::partMass);
     t.op("activate", static_cast<void (Ragdoll::*)()>(&Ragdoll::activate));
+    t.check(&Ragdoll::validate);
+}
+
+std::string Ragdoll::validate() const {
+    if (!std::isfinite(partMass) || partMass <= 0.0f || partMass > 1e6f)
+        return "Ragdoll on " + transform().path() + ": partMass must be above 0 and at most 1e6 kg, not " +
+               std::to_string(partMass);
+    return {};
 }
 
 }  // namespace mp

@@ -24,6 +24,8 @@ public:
     // As activate(), giving every part this extra velocity (m/s), e.g. away from a hit.
     void activate(const glm::vec3& push);
 
+    // partMass is a real mass: above 0, and not so large that the solver blows up.
+    std::string validate() const;
     static void bind(TypeBuilder<Ragdoll>& t);
 
 private:

@@ -57,6 +57,41 @@ void CarController::bind(TypeBuilder<CarController>& t) {
     t.field("brake", &CarController::brake);
     t.field("handbrake", &CarController::handbrake);
     t.field("currentSpeed", &CarController::currentSpeed);
+    t.check(&CarController::validate);
+}
+
+// Bullet takes these as they are: a wheel of radius 0 divides by zero, a negative or enormous force
+// or a non-finite number turns the body's pose into NaN, and the car is frozen for the level.
+std::string CarController::validate() const {
+    const std::string where = "CarController on " + transform().path() + ": ";
+    struct Range {
+        const char* name;
+        float value, low, high;
+    };
+    const Range ranges[] = {
+        {"wheelBase", wheelBase, 0.1f, 20.0f},           {"trackWidth", trackWidth, 0.1f, 10.0f},
+        {"wheelHeight", wheelHeight, -5.0f, 5.0f},       {"wheelRadius", wheelRadius, 0.05f, 5.0f},
+        {"suspensionRestLength", suspensionRestLength, 0.0f, 5.0f},
+        {"suspensionStiffness", suspensionStiffness, 0.0f, 1e4f},
+        {"dampingCompression", dampingCompression, 0.0f, 1e4f},
+        {"dampingRelaxation", dampingRelaxation, 0.0f, 1e4f},
+        {"maxSuspensionForce", maxSuspensionForce, 0.0f, 1e7f},
+        {"frictionSlip", frictionSlip, 0.0f, 100.0f},    {"rollInfluence", rollInfluence, 0.0f, 10.0f},
+        {"handbrakeGrip", handbrakeGrip, 0.0f, 1.0f},    {"motorForce", motorForce, 0.0f, 1e7f},
+        {"reverseForce", reverseForce, 0.0f, 1e7f},      {"topSpeed", topSpeed, 0.0f, 1000.0f},
+        {"maxReverseSpeed", maxReverseSpeed, 0.0f, 1000.0f},
+        {"brakeForce", brakeForce, 0.0f, 1e7f},          {"handbrakeForce", handbrakeForce, 0.0f, 1e7f},
+        {"rollingResistance", rollingResistance, 0.0f, 10.0f},
+        {"aeroDrag", aeroDrag, 0.0f, 1e3f},              {"maxSteerAngle", maxSteerAngle, 0.0f, 89.0f},
+        {"highSpeedSteerAngle", highSpeedSteerAngle, 0.0f, 89.0f},
+        {"steerSpeed", steerSpeed, 0.0f, 1e3f},          {"throttle", throttle, -1.0f, 1.0f},
+        {"steer", steer, -1.0f, 1.0f},                   {"brake", brake, 0.0f, 1.0f},
+    };
+    for (const Range& r : ranges)
+        if (!(r.value >= r.low && r.value <= r.high))  // also false for NaN
+            return where + r.name + " must be from " + valueToText(Value(r.low)) + " to " + valueToText(Value(r.high)) +
+                   ", not " + valueToText(Value(r.value));
+    return {};
 }
 
 void CarController::setInput(float t, float s, float b, bool h) {

@@ -89,6 +89,8 @@ public:
     void fixedUpdate() override;
     void lateUpdate() override;
 
+    // Each tuning number within what the vehicle can take; see the .cpp for why.
+    std::string validate() const;
     static void bind(TypeBuilder<CarController>& t);
 
 private:

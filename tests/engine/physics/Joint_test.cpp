@@ -94,6 +94,12 @@ TEST_F(Joints, HingeSwingsAboutItsAxisOnly) {
     EXPECT_NEAR(p.y, 1.0f, 0.02f);
     EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 0)), 0.5f, 0.03f) << "turns about the edge";
     EXPECT_GT(std::abs(p.z), 0.1f);
+
+    // Axes with no direction, including one whose length is too big for a float.
+    for (glm::vec3 axis : {glm::vec3(0), glm::vec3(0, -1e30f, 0), glm::vec3(1e30f)}) {
+        hinge.axis = axis;
+        EXPECT_NE(hinge.validate().find("axis must be a non-zero direction"), std::string::npos);
+    }
 }
 
 }  // namespace

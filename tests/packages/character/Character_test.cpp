@@ -209,6 +209,15 @@ TEST_F(Characters, EnemyDeathsAreCountedOnlyWhenAnimated) {
             EXPECT_EQ(e.gameObject().getComponent<Animator>()->currentState(), "Dead");
         }
     }
+    // The parts' mass is a real mass: 0, below 0 or past 1e6 kg would leave the solver nothing sane.
+    World f;
+    auto* ragdoll = f.enemy({0, 0, 0}, "Ragdoll").gameObject().getComponent<Ragdoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_EQ(ragdoll->validate(), "");
+    for (float mass : {0.0f, -1.0f, 1e30f}) {
+        ragdoll->partMass = mass;
+        EXPECT_NE(ragdoll->validate().find("partMass must be above 0"), std::string::npos) << mass;
+    }
 }
 
 TEST_F(Characters, EnemyRootMotionHoldsWhilePausedOrStopped) {

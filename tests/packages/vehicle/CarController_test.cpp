@@ -2,6 +2,8 @@
 // its wheels, a clean stop, a still car at rest, and the controls that feed it.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "engine/core/EngineFixture.h"
@@ -280,3 +282,31 @@ TEST_F(Drive, VisualWheelsRollForwardAndSteer) {
 }
 
 }  // namespace
+
+// The tuning the vehicle cannot take (a wheel of radius 0, a negative force, a number too big to
+// be a force) is refused, as a scene file or a script would write it; the car's own numbers pass.
+TEST_F(Drive, TuningOutsideWhatTheVehicleTakesIsRefused) {
+    EXPECT_EQ(ctl->validate(), "");
+    struct Case {
+        float CarController::*field;
+        float value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&CarController::wheelRadius, 0.0f, "wheelRadius"},
+        {&CarController::rollInfluence, 1e30f, "rollInfluence"},
+        {&CarController::aeroDrag, -1e30f, "aeroDrag"},
+        {&CarController::maxSuspensionForce, -1.0f, "maxSuspensionForce"},
+        {&CarController::motorForce, std::numeric_limits<float>::quiet_NaN(), "motorForce"},
+        {&CarController::throttle, 2.0f, "throttle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float kept = ctl->*c.field;
+        ctl->*c.field = c.value;
+        EXPECT_NE(ctl->validate().find(std::string(c.name) + " must be from"), std::string::npos) << ctl->validate();
+        ctl->*c.field = kept;
+    }
+    run(2.0, 1.0f);
+    EXPECT_GT(ctl->speed(), 10.0f) << "the car's own numbers drive";
+}
