@@ -19,6 +19,8 @@ std::string checkAutoplay(const ScenarioLine& line) {
     return readSeconds(line.arg(0), s) && s > 0.0 ? "" : "'" + line.arg(0) + "' is not a number of seconds above 0";
 }
 
+constexpr long kStillFrames = 600;
+
 // Why the driver cannot play now: game time stands still, as for wait.
 std::string standingStill(Engine& engine) {
     if (engine.time().suspended) return "a full-screen advert is open and holds the game, so the driver cannot play; ad close first";
@@ -38,10 +40,14 @@ std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
     const double frames = std::min(seconds * 60.0 * 4.0, 1e15);
     const long maxFrames = static_cast<long>(frames) + 600;
     std::string why;
-    long n = 0;
+    long n = 0, still = 0;
     for (; n < maxFrames && !bot.finished(engine); ++n) {
+        const double before = engine.time().time;
         why = ctx.advanceFrames(1);
         if (!why.empty()) break;
+        // Ten seconds of frames with no game time (an advert opened, the game paused) end the line.
+        still = engine.time().time == before ? still + 1 : 0;
+        if (still >= kStillFrames && !(why = standingStill(engine)).empty()) break;
     }
     // Held to the end by a game that stood still (paused, or an advert left open) rather than played.
     if (why.empty() && n == maxFrames && !bot.finished(engine)) why = standingStill(engine);

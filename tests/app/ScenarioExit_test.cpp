@@ -58,6 +58,7 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_path_lead.scn", 1, 5, "/GamePlay/Levels/Level4 has DestinationPoint on /GamePlay/Levels/Level4/Content/HavocCar"},
         {"failing_set_checked.scn", 1, 4, "middle is refused: _bannerPosition1 'middle' is not a banner position"},
         {"failing_autoplay_paused.scn", 1, 6, "the time scale is 0 (the game is paused), so the driver cannot play"},
+        {"failing_autoplay_advert.scn", 1, 7, "a full-screen advert is open and holds the game, so the driver cannot play"},
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
         {"no_such_file.scn", 2, 0, "the script does not exist"},

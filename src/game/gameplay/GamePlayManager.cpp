@@ -1,5 +1,7 @@
 #include "game/gameplay/GamePlayManager.h"
 
+#include <climits>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -192,6 +194,10 @@ void GamePlayManager::nextLevel() {
     Store* store = engine().service<Store>();
     const int stored = store ? store->getInt(GameConstants::unlockedLevels, 0) : 0;
     const int old = GameConstants::activeLevel;
+    if (old == INT_MAX) {  // no level past it: the stored progress is kept as it is
+        engine().log().error("GamePlayManager.nextLevel: activeLevel " + std::to_string(old) + " has no next level");
+        return;
+    }
     GameConstants::activeLevel = old + 1;
     if (old < stored) return;
     engine().log().info("temp: " + std::to_string(GameConstants::activeLevel));
@@ -240,7 +246,8 @@ void GamePlayManager::testing1() { GameConstants::pauseCheck = false; }
 void GamePlayManager::restartGame() {
     playClick();
     setTimeScale(1.0f);
-    if (GameConstants::isLevelComplete) GameConstants::activeLevel -= 1;  // play the completed level again
+    // Play the completed level again (there is nothing below the lowest int to go back to).
+    if (GameConstants::isLevelComplete && GameConstants::activeLevel != INT_MIN) GameConstants::activeLevel -= 1;
     engine().loadScene(engine().activeSceneName());
 }
 
@@ -320,7 +327,7 @@ void GamePlayManager::toggleRatePanel(bool val) {
         const int rated = store ? store->getInt(GameConstants::rateUs, 0) : 0;
         if (rated != 1) show(rateUsPanel, true);
         GameConstants::rateUsCount = 0;
-    } else {
+    } else if (GameConstants::rateUsCount < INT_MAX) {
         GameConstants::rateUsCount += 1;
     }
 }

@@ -1,5 +1,7 @@
 #include "game/missions/DestinationPoint.h"
 
+#include <climits>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -139,7 +141,7 @@ void DestinationPoint::onCollisionEnter(const Collision& collision) {
     if (!gameObject().compareTag("Enemy") || !collision.gameObject) return;
     const std::string& other = collision.gameObject->tag;
     if (other != kRagdoll && other != kPlayer) return;
-    hitCount += 1;
+    if (hitCount < INT_MAX) hitCount += 1;
     if (hitCount < 2) return;
     levelAction();
 }

@@ -142,6 +142,13 @@ TEST_F(Manager, UnlockingFollowsTheStoredHighestLevel) {
         EXPECT_FALSE(store->hasUnflushedChanges());
         EXPECT_TRUE(analytics->has("progression complete LevelComplete Level " + std::to_string(c.level)));
     }
+    // The highest int has no level after it: the stored progress stays, never wrapped below zero.
+    store->setInt("unlockedLevels", 7);
+    store->flush();
+    GameConstants::activeLevel = INT_MAX;
+    gpm().nextLevel();
+    EXPECT_EQ(GameConstants::activeLevel, INT_MAX);
+    EXPECT_EQ(store->getInt("unlockedLevels", -1), 7);
 }
 
 TEST_F(Manager, RatePanelComesOnEverySecondCompletionUntilRated) {
