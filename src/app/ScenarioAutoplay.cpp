@@ -9,6 +9,7 @@
 #include "app/ScenarioTargets.h"
 #include "engine/core/Engine.h"
 #include "game/bot/BotDriver.h"
+#include "game/gameplay/GamePlayManager.h"
 
 namespace mp {
 
@@ -20,19 +21,25 @@ std::string checkAutoplay(const ScenarioLine& line) {
 }
 
 constexpr long kStillFrames = 600;
+// The longest a line drives, in game seconds: every level's own timer ends an attempt well before
+// (300 s at the most), so "autoplay 1e30" means "until the attempt ends", never forever.
+constexpr double kLongestDrive = 3600.0;
 
 // Why the driver cannot play now: game time stands still, as for wait.
 std::string standingStill(Engine& engine) {
     if (engine.time().suspended) return "a full-screen advert is open and holds the game, so the driver cannot play; ad close first";
     if (engine.time().timeScale <= 0.0f) return "the time scale is 0 (the game is paused), so the driver cannot play; resume first";
-    return {};
+    return "game time hardly moves (time scale " + std::to_string(engine.time().timeScale) + "), so the driver cannot play";
 }
 
 std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
     double seconds = 0;
     readSeconds(line.arg(0), seconds);
     Engine& engine = ctx.engine();
-    if (std::string why = standingStill(engine); !why.empty()) return why;
+    if (!engine.findObjectOfType<GamePlayManager>())
+        return "no level is played in scene \"" + engine.activeSceneName() + "\"; the driver plays the gameplay scene";
+    if (engine.time().suspended || engine.time().timeScale <= 0.0f) return standingStill(engine);
+    seconds = std::min(seconds, kLongestDrive);
     BotDriver& bot = BotDriver::of(engine);
     bot.begin(engine, seconds);
     // Bounded in frames too, so a game paused for good cannot hold the script forever. A huge number of
@@ -47,10 +54,11 @@ std::string runAutoplay(ScenarioContext& ctx, const ScenarioLine& line) {
         if (!why.empty()) break;
         // Ten seconds of frames with no game time (an advert opened, the game paused) end the line.
         still = engine.time().time == before ? still + 1 : 0;
-        if (still >= kStillFrames && !(why = standingStill(engine)).empty()) break;
+        if (still >= kStillFrames) {
+            why = standingStill(engine);
+            break;
+        }
     }
-    // Held to the end by a game that stood still (paused, or an advert left open) rather than played.
-    if (why.empty() && n == maxFrames && !bot.finished(engine)) why = standingStill(engine);
     bot.stop(engine);
     return why;
 }

@@ -59,6 +59,7 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_set_checked.scn", 1, 4, "middle is refused: _bannerPosition1 'middle' is not a banner position"},
         {"failing_autoplay_paused.scn", 1, 6, "the time scale is 0 (the game is paused), so the driver cannot play"},
         {"failing_autoplay_advert.scn", 1, 7, "a full-screen advert is open and holds the game, so the driver cannot play"},
+        {"failing_autoplay_no_level.scn", 1, 3, "no level is played in scene \"MainMenu\""},
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
         {"no_such_file.scn", 2, 0, "the script does not exist"},
