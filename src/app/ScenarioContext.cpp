@@ -17,9 +17,6 @@ bool ScenarioContext::step() {
     }
     ++framesRun_;
     changedSinceFrame_ = false;
-    // The game asked to quit in that frame: the quit runs now, as it would on a device (the exit
-    // reported to analytics, the store flushed), so the lines after it can check what it did.
-    if (session_.quitRequested()) session_.quit();
     return !driverStopped_;
 }
 

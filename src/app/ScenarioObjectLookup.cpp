@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/NameList.h"
+#include "engine/core/TextFile.h"
 
 namespace mp {
 
@@ -28,10 +28,8 @@ bool splitIndex(const std::string& text, std::string& name, long& index) {
 }
 
 std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    std::string text, error;
+    return TextFile::read(p.string(), text, error) ? text : std::string();
 }
 
 // The scenes whose files hold a component of the type, themselves or through a prefab they place:
@@ -55,9 +53,7 @@ std::string scenesHolding(Engine& engine, const std::string& typeName) {
         if (holds) scenes.push_back(e.path().stem().string());
     }
     std::sort(scenes.begin(), scenes.end());
-    std::string out;
-    for (const std::string& name : scenes) out += (out.empty() ? "" : ", ") + name;
-    return out;
+    return nameList(scenes);
 }
 }  // namespace
 
@@ -87,9 +83,9 @@ Component* theLiveComponent(Engine& engine, const std::string& typeName, std::st
     std::stable_sort(others.begin(), others.end(),
                      [&](const Component* a, const Component* b) { return activeAncestors(a) > activeAncestors(b); });
     auto list = [](const std::vector<Component*>& cs, size_t most) {
-        std::string out;
-        for (size_t i = 0; i < cs.size() && i < most; ++i) out += (i ? ", " : "") + cs[i]->gameObject().transform().path();
-        return cs.size() > most ? out + ", ..." : out;
+        std::vector<std::string> paths;
+        for (const Component* c : cs) paths.push_back(c->gameObject().transform().path());
+        return nameList(paths, most);
     };
     error = std::to_string(all.size()) + " live " + typeName + " components (" + std::to_string(active.size()) +
             " active), so which one is meant is unclear: name one by its object, as " + typeName + "@<path>.<member>";
@@ -155,9 +151,7 @@ static std::string nearestLead(Engine& engine, const std::vector<std::string>& n
         std::string out = "; " + at->transform().path() + " has " +
                           (below.empty() ? std::string(typeName.empty() ? "no children" : "no " + typeName + " below it")
                                          : (typeName.empty() ? "the children " : typeName + " on ")) ;
-        for (size_t i = 0; i < below.size() && i < 5; ++i) out += (i ? ", " : "") + below[i];
-        if (below.size() > 5) out += ", ...";
-        return out;
+        return out + nameList(below, 5);
     }
     return {};
 }
@@ -193,10 +187,8 @@ GameObject* findScriptObject(Engine& engine, const std::string& path, const std:
     std::vector<std::string> paths;
     for (GameObject* go : best) paths.push_back(go->transform().path());
     std::sort(paths.begin(), paths.end());
-    error = path + " could mean " + std::to_string(paths.size()) + " objects (";
-    for (size_t i = 0; i < paths.size() && i < 4; ++i) error += (i ? ", " : "") + paths[i];
-    error += paths.size() > 4 ? ", ...)" : ")";
-    error += ": give the path in full";
+    error = path + " could mean " + std::to_string(paths.size()) + " objects (" + nameList(paths, 4) +
+            "): give the path in full";
     return nullptr;
 }
 

@@ -125,7 +125,9 @@ ScenarioRunner::Exit ScenarioRunner::run(GameSession& session, const ScenarioScr
     auto runLine = [&](const ScenarioLine& line) {
         if (line.command == "call" || line.command == "set" || line.command == "ad") ctx.noteChange();
         std::string found = line.handler->run(ctx, line);
-        // A call may quit the game outside a frame (the exit screen's yes): the quit runs now.
+        // The game asked to quit, in a frame of the line or in a call outside any (the exit screen's
+        // yes): the quit runs now, as on a device (the exit reported to analytics, the store
+        // flushed), so the lines after it can check what it did.
         if (session.quitRequested()) session.quit();
         if (found.empty()) return true;
         found += advertNote(session.engine(), line);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ScenarioCommandTable.h"
+#include "engine/core/NameList.h"
 #include "engine/core/TextFile.h"
 
 namespace mp {
@@ -117,10 +118,8 @@ bool ScenarioScript::parse(const std::string& source, const ScenarioCommandTable
             line.args[0].text.find('.') == std::string::npos) {
             const std::vector<std::string> forms = table.secondWords(handler->name);
             if (!forms.empty()) {
-                std::string list;
-                for (const std::string& f : forms) list += (list.empty() ? "" : ", ") + f;
                 return fail("'" + handler->name + " " + line.args[0].text + "' is no form of " + handler->name +
-                            " (its forms: " + list + "; or " + handler->name + " <Type>.<field> ...)");
+                            " (its forms: " + nameList(forms) + "; or " + handler->name + " <Type>.<field> ...)");
             }
         }
         if (n < handler->minArgs || n > handler->maxArgs) {

@@ -9,6 +9,7 @@
 #include "app/GameTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/NameList.h"
 
 namespace mp {
 
@@ -85,6 +86,11 @@ const FieldInfo& animatorParameter(const std::string& name) {
 }  // namespace
 
 namespace {
+// The lists of values a field may hold, whose entries a script names by index.
+template <class V>
+constexpr bool kIsValueList = std::is_same_v<V, std::vector<int>> || std::is_same_v<V, std::vector<float>> ||
+                              std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<glm::vec3>>;
+
 // The kind of one entry of a list of values, or the kind itself when it is no such list.
 FieldKind entryKind(FieldKind k) {
     switch (k) {
@@ -150,10 +156,9 @@ std::string missingParameter(Component* c, const ScenarioMember& m) {
     if (!c || !m.type->isA("Animator") || m.field != &animatorParameter(m.memberName)) return {};
     auto* a = static_cast<Animator*>(c);
     if (a->hasParameter(m.memberName)) return {};
-    std::string names;
-    for (const std::string& n : a->parameterNames()) names += (names.empty() ? "" : ", ") + n;
+    const std::vector<std::string> names = a->parameterNames();
     return "Animator on " + c->gameObject().transform().path() + " has no field or parameter '" + m.memberName +
-           "' (its parameters: " + (names.empty() ? "none" : names) + ")";
+           "' (its parameters: " + (names.empty() ? "none" : nameList(names)) + ")";
 }
 }  // namespace
 
@@ -171,8 +176,7 @@ std::string readField(Engine& engine, const ScenarioMember& m, Value& out) {
     std::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::vector<int>> || std::is_same_v<V, std::vector<float>> ||
-                          std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<glm::vec3>>) {
+            if constexpr (kIsValueList<V>) {
                 if (static_cast<size_t>(m.index) >= v.size())
                     why = m.typeName + "." + m.memberName + " has " + std::to_string(v.size()) + " entries, no [" +
                           std::to_string(m.index) + "]";
@@ -199,8 +203,7 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
         std::visit(
             [&](auto& l) {
                 using L = std::decay_t<decltype(l)>;
-                if constexpr (std::is_same_v<L, std::vector<int>> || std::is_same_v<L, std::vector<float>> ||
-                              std::is_same_v<L, std::vector<std::string>> || std::is_same_v<L, std::vector<glm::vec3>>) {
+                if constexpr (kIsValueList<L>) {
                     using E = typename L::value_type;
                     if (static_cast<size_t>(m.index) >= l.size())
                         why = m.typeName + "." + m.memberName + " has " + std::to_string(l.size()) + " entries, no [" +
@@ -232,16 +235,11 @@ std::string writeField(Engine& engine, const ScenarioMember& m, const Value& v) 
 
 std::string parseFieldValue(const FieldInfo& f, const std::string& text, Value& out) {
     if (f.kind == FieldKind::Int && !f.enumNames.empty()) {
-        auto it = std::find(f.enumNames.begin(), f.enumNames.end(), text);
-        if (it != f.enumNames.end()) {
-            out = static_cast<int>(it - f.enumNames.begin());
+        if (const int named = f.enumValue(text); named >= 0) {
+            out = named;
             return {};
         }
-        if (!parseScalar(FieldKind::Int, text)) {
-            std::string names;
-            for (const std::string& n : f.enumNames) names += (names.empty() ? "" : ", ") + n;
-            return "'" + text + "' is not a whole number or one of " + names;
-        }
+        if (!parseScalar(FieldKind::Int, text)) return "'" + text + "' is not a whole number or one of " + nameList(f.enumNames);
     }
     switch (f.kind) {
         case FieldKind::Bool:

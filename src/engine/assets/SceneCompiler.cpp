@@ -1,22 +1,14 @@
 #include "engine/assets/SceneCompiler.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "engine/assets/JsonText.h"
 #include "engine/assets/SceneReader.h"
+#include "engine/core/NameList.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace mp {
-
-namespace {
-std::string joinNames(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-}  // namespace
 
 using Assign = CompiledScene::Assign;
 
@@ -247,12 +239,12 @@ bool SceneCompiler::compileField(const ComponentSpec& comp, const FieldSpec& fs,
         case FieldKind::Int: {
             int i;
             if (v.isString() && !f.enumNames.empty()) {
-                auto it = std::find(f.enumNames.begin(), f.enumNames.end(), v.str());
-                if (it == f.enumNames.end()) return wrong(("one of " + joinNames(f.enumNames)).c_str());
-                out.value = static_cast<int>(it - f.enumNames.begin());
+                const int named = f.enumValue(v.str());
+                if (named < 0) return wrong(("one of " + nameList(f.enumNames)).c_str());
+                out.value = named;
                 return true;
             }
-            if (!intOf(v, i)) return wrong(f.enumNames.empty() ? "a whole number" : ("a whole number or one of " + joinNames(f.enumNames)).c_str());
+            if (!intOf(v, i)) return wrong(f.enumNames.empty() ? "a whole number" : ("a whole number or one of " + nameList(f.enumNames)).c_str());
             out.value = i;
             return true;
         }

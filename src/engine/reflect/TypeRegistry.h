@@ -43,6 +43,12 @@ struct FieldInfo {
     // An int field that holds an enumeration: its values' names, in order from 0 (AdSizes: Banner,
     // SmartBanner). Files and scripts may write a name or the number.
     std::vector<std::string> enumNames;
+    // The value a name of the enumeration stands for, or -1 when it is none of them.
+    int enumValue(const std::string& text) const {
+        for (size_t i = 0; i < enumNames.size(); ++i)
+            if (enumNames[i] == text) return static_cast<int>(i);
+        return -1;
+    }
     // For component references: whether a component is of the referenced type.
     std::function<bool(Component*)> accepts;
     std::string refTypeName;  // registered name of the referenced type; filled by the registry
