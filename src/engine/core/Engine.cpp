@@ -68,7 +68,7 @@ void Engine::addServiceImpl(std::unique_ptr<Service> s, const std::type_info&) {
 GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
     auto go = std::make_shared<GameObject>(*this, name);
     GameObject& ref = *go;
-    activityChanged();  // a new object is found by tag from now on
+    treeChanged();  // a new object is found by tag from now on
     if (parent && !parent->destroyed()) {
         ref.transform_.parent_ = &parent->transform();
         parent->transform().children_.push_back(std::move(go));
@@ -141,7 +141,7 @@ void Engine::markDestroyed(GameObject& go) {
 void Engine::markDestroyedTree(GameObject& go, bool wasActive) {
     if (go.destroyed_) return;
     go.destroyed_ = true;
-    activityChanged();
+    treeChanged();
     auto comps = go.components_;
     for (auto& c : comps) {
         if (c->destroyed_) continue;
@@ -194,28 +194,34 @@ void Engine::detachFromParentList(GameObject& go) {
 // --- finding -----------------------------------------------------------------------------------
 
 namespace {
+// Every live object of the tree in order, inactive ones and their children too.
 template <class F>
-bool walkActive(const std::vector<std::shared_ptr<GameObject>>& list, F& f) {
+void walkLive(const std::vector<std::shared_ptr<GameObject>>& list, F& f) {
     for (auto& go : list) {
-        if (go->destroyed() || !go->activeSelf()) continue;
-        if (f(*go)) return true;
-        if (walkActive(go->transform().children(), f)) return true;
+        if (go->destroyed()) continue;
+        f(*go);
+        walkLive(go->transform().children(), f);
     }
-    return false;
 }
 }  // namespace
 
 const std::vector<GameObject*>& Engine::withTag(const std::string& tag) const {
-    // Searched by a few components every frame, and the tree, tags and activity change rarely: the
-    // walk is kept until the activity epoch moves on.
+    // Searched by a few components every frame. Lights that flash turn objects on and off many times a
+    // second, but the tree and its tags change rarely: the walk over the whole tree is kept until the
+    // tree changes, and only its finds are asked whether they are active.
     TagFound& entry = byTag_[tag];
     if (entry.epoch == activityEpoch_) return entry.objects;
+    if (entry.tree != treeEpoch_) {
+        entry.tagged.clear();
+        auto f = [&](GameObject& go) {
+            if (go.tag == tag) entry.tagged.push_back(&go);
+        };
+        walkLive(roots_, f);
+        entry.tree = treeEpoch_;
+    }
     entry.objects.clear();
-    auto f = [&](GameObject& go) {
-        if (go.tag == tag) entry.objects.push_back(&go);
-        return false;
-    };
-    walkActive(roots_, f);
+    for (GameObject* go : entry.tagged)
+        if (go->activeInHierarchy()) entry.objects.push_back(go);
     entry.epoch = activityEpoch_;
     return entry.objects;
 }

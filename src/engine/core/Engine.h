@@ -123,6 +123,12 @@ public:
     // its activeInHierarchy, and the engine what it found by tag, until it moves on.
     unsigned long activityEpoch() const { return activityEpoch_; }
     void activityChanged() { ++activityEpoch_; }
+    // A change to the tree itself: a new object, a parent, a tag or a life. It is an activity change
+    // too; turning objects on and off (a flashing light) is not a change to the tree.
+    void treeChanged() {
+        ++treeEpoch_;
+        ++activityEpoch_;
+    }
 
     // --- scheduling and routines ----------------------------------------------------------
     bool invoke(Component& target, const std::string& operation, float seconds);
@@ -187,8 +193,11 @@ private:
     };
     mutable std::vector<ServiceSlot> serviceCache_;
     unsigned long servicesAdded_ = 1;
-    // What findGameObjectsWithTag found for each tag, and in which activity epoch.
+    // What findGameObjectsWithTag found for each tag: every live object with the tag in the order of
+    // the tree, kept until the tree changes, and of those the active ones, kept until any activity does.
     struct TagFound {
+        unsigned long tree = 0;
+        std::vector<GameObject*> tagged;
         unsigned long epoch = 0;
         std::vector<GameObject*> objects;
     };
@@ -215,6 +224,7 @@ private:
     mutable std::unordered_map<std::type_index, OfType> ofType_;
     unsigned long liveGeneration_ = 1;
     unsigned long activityEpoch_ = 1;
+    unsigned long treeEpoch_ = 1;
     // A component of ofType<T>'s list as a T: it is known to be one, so a component class needs no
     // cast worked out at run time; an interface beside Component does.
     template <class T>

@@ -9,7 +9,7 @@ namespace mp {
 Tag& Tag::operator=(std::string text) {
     if (text == value_) return *this;
     value_ = std::move(text);
-    owner_.engine().activityChanged();
+    owner_.engine().treeChanged();
     return *this;
 }
 

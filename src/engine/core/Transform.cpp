@@ -94,9 +94,23 @@ void Transform::setPosition(const glm::vec3& p) {
     localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+const glm::quat& Transform::worldRotation() const {
+    static std::uint64_t lastVersion = 0;
+    const glm::quat* parentRotation = parent_ ? &parent_->worldRotation() : nullptr;
+    const std::uint64_t parentVersion = parent_ ? parent_->rotationVersion_ : 0;
+    // The very same bits, not glm's comparison: a product made from -0 may differ from one made from 0.
+    if (rotationVersion_ != 0 && parent_ == rotationMadeFromParent_ && parentVersion == rotationMadeFromParentVersion_ &&
+        std::memcmp(&localRotation, &rotationMadeFrom_, sizeof(glm::quat)) == 0)
+        return worldRotation_;
+    worldRotation_ = parentRotation ? *parentRotation * localRotation : localRotation;
+    rotationMadeFrom_ = localRotation;
+    rotationMadeFromParent_ = parent_;
+    rotationMadeFromParentVersion_ = parentVersion;
+    rotationVersion_ = ++lastVersion;
+    return worldRotation_;
 }
+
+glm::quat Transform::rotation() const { return worldRotation(); }
 
 void Transform::setRotation(const glm::quat& q) {
     localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -165,7 +179,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     std::shared_ptr<GameObject> self = owner_.shared_from_this();
     engine.detachFromParentList(owner_);
     parent_ = parent;
-    engine.activityChanged();
+    engine.treeChanged();
     if (parent) {
         parent->children_.push_back(self);
     } else {

@@ -98,6 +98,14 @@ private:
     mutable std::uint64_t worldVersion_ = 0;  // 0: never made
     mutable glm::mat4 inverseWorld_{1.0f};
     mutable std::uint64_t inverseVersion_ = 0;  // the worldVersion_ inverseWorld_ was made from
+    // The world rotation, kept as the world matrix is: the parent's times the local rotation, made
+    // again only when the local rotation's bits, the parent or the parent's world rotation change.
+    const glm::quat& worldRotation() const;
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat rotationMadeFrom_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable const Transform* rotationMadeFromParent_ = nullptr;
+    mutable std::uint64_t rotationMadeFromParentVersion_ = 0;
+    mutable std::uint64_t rotationVersion_ = 0;  // 0: never made
 };
 
 }  // namespace mp

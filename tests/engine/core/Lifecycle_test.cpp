@@ -216,6 +216,10 @@ TEST_F(Lifecycle, FindByTagSeesEveryChange) {
     root.setActive(false);
     EXPECT_EQ(names(), "B");  // an ancestor's activity
     root.setActive(true);
+    EXPECT_EQ(names(), "AB");  // and back, with no change to the tree between
+    b.setActive(false);
+    EXPECT_EQ(names(), "A");
+    b.setActive(true);
     b.transform().setParent(&a.transform());
     EXPECT_EQ(names(), "AB");
     engine.destroy(a);

@@ -1,7 +1,8 @@
 // Euler angles read back in [0, 360) the way cameras expect, directions follow rotations, and the
-// world matrix kept between changes follows every change up the tree.
+// world matrix and rotation kept between changes follow every change up the tree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -58,6 +59,8 @@ TEST(TransformWorldCache, ChangesAnywhereUpTheTreeReachTheLeaf) {
         {"a new parent, local values kept", [&] { mid.transform().setParent(&other.transform(), false); }, true},
         {"the new parent moved", [&] { other.transform().localPosition.y = 7; }, true},
         {"a sibling of the leaf moved", [&] { engine.createObject("Sibling", &mid).transform().localPosition.x = 9; }, false},
+        {"the middle's rotation written directly", [&] { mid.transform().localRotation = glm::angleAxis(0.5f, glm::vec3(1, 0, 0)); }, true},
+        {"the leaf's rotation, -0 for 0", [&] { leaf.transform().localRotation = glm::quat(1.0f, -0.0f, 0.0f, -0.0f); }, false},
     };
     for (const Case& k : cases) {
         const std::uint64_t before = leaf.transform().worldVersion();
@@ -72,6 +75,13 @@ TEST(TransformWorldCache, ChangesAnywhereUpTheTreeReachTheLeaf) {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_NEAR(t.worldToLocal()[c][r], inverse[c][r], 1e-5f) << k.what;
         EXPECT_EQ(t.worldVersion(), t.worldVersion()) << k.what << ": asking again changes nothing";
+        // The kept world rotation has the very bits of the product from the root down.
+        std::vector<const mp::Transform*> chain;
+        for (const mp::Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+        glm::quat rotation = chain.front()->localRotation;
+        for (size_t i = 1; i < chain.size(); ++i) rotation = rotation * chain[i]->localRotation;
+        const glm::quat kept = t.rotation();
+        EXPECT_EQ(std::memcmp(&kept, &rotation, sizeof(glm::quat)), 0) << k.what;
     }
 }
 
