@@ -58,15 +58,27 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale);
 }
 
+bool Transform::worldMatrixCurrent() const {
+    const std::uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
+    return worldVersion_ != 0 && parent_ == madeFromParent_ && parentVersion == madeFromParentVersion_ &&
+           same(localPosition, madeFromPosition_) && same(localRotation, madeFromRotation_) &&
+           same(localScale, madeFromScale_);
+}
+
 const glm::mat4& Transform::worldMatrix() const {
+    // Asked for many times a frame, mostly of objects nothing has moved: one loop up the ancestors
+    // sees that each is still made from what it holds, and the kept matrix stands.
+    for (const Transform* t = this; t->worldMatrixCurrent(); t = t->parent_)
+        if (!t->parent_) return world_;
+    return makeWorldMatrix();
+}
+
+const glm::mat4& Transform::makeWorldMatrix() const {
     // Versions come from one counter, so a new parent can never show the number the old one had.
     static std::uint64_t lastVersion = 0;
     const glm::mat4* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
+    if (worldMatrixCurrent()) return world_;
     const std::uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
-    if (worldVersion_ != 0 && parent_ == madeFromParent_ && parentVersion == madeFromParentVersion_ &&
-        same(localPosition, madeFromPosition_) && same(localRotation, madeFromRotation_) &&
-        same(localScale, madeFromScale_))
-        return world_;
     world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
     madeFromPosition_ = localPosition;
     madeFromRotation_ = localRotation;
@@ -94,18 +106,24 @@ void Transform::setPosition(const glm::vec3& p) {
     localPosition = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
 }
 
+bool Transform::worldRotationCurrent() const {
+    // The very same bits, not glm's comparison: a product made from -0 may differ from one made from 0.
+    const std::uint64_t parentVersion = parent_ ? parent_->rotationVersion_ : 0;
+    return rotationVersion_ != 0 && parent_ == rotationMadeFromParent_ &&
+           parentVersion == rotationMadeFromParentVersion_ &&
+           std::memcmp(&localRotation, &rotationMadeFrom_, sizeof(glm::quat)) == 0;
+}
+
 const glm::quat& Transform::worldRotation() const {
+    for (const Transform* t = this; t->worldRotationCurrent(); t = t->parent_)
+        if (!t->parent_) return worldRotation_;
     static std::uint64_t lastVersion = 0;
     const glm::quat* parentRotation = parent_ ? &parent_->worldRotation() : nullptr;
-    const std::uint64_t parentVersion = parent_ ? parent_->rotationVersion_ : 0;
-    // The very same bits, not glm's comparison: a product made from -0 may differ from one made from 0.
-    if (rotationVersion_ != 0 && parent_ == rotationMadeFromParent_ && parentVersion == rotationMadeFromParentVersion_ &&
-        std::memcmp(&localRotation, &rotationMadeFrom_, sizeof(glm::quat)) == 0)
-        return worldRotation_;
+    if (worldRotationCurrent()) return worldRotation_;
     worldRotation_ = parentRotation ? *parentRotation * localRotation : localRotation;
     rotationMadeFrom_ = localRotation;
     rotationMadeFromParent_ = parent_;
-    rotationMadeFromParentVersion_ = parentVersion;
+    rotationMadeFromParentVersion_ = parent_ ? parent_->rotationVersion_ : 0;
     rotationVersion_ = ++lastVersion;
     return worldRotation_;
 }

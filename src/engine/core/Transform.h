@@ -88,7 +88,9 @@ private:
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
-    // What worldMatrix() was last made from.
+    // What worldMatrix() was last made from, and whether it still is (this object's part only).
+    bool worldMatrixCurrent() const;
+    const glm::mat4& makeWorldMatrix() const;
     mutable glm::mat4 world_{1.0f};
     mutable glm::vec3 madeFromPosition_{0.0f};
     mutable glm::quat madeFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -101,6 +103,7 @@ private:
     // The world rotation, kept as the world matrix is: the parent's times the local rotation, made
     // again only when the local rotation's bits, the parent or the parent's world rotation change.
     const glm::quat& worldRotation() const;
+    bool worldRotationCurrent() const;
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::quat rotationMadeFrom_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable const Transform* rotationMadeFromParent_ = nullptr;
