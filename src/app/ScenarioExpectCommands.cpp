@@ -22,6 +22,22 @@ std::string runScene(ScenarioContext& ctx, const ScenarioLine& line) {
     return now.empty() ? "no scene is loaded" : "the scene is " + quoted(now);
 }
 
+// A reference compared with what a script may write for an object, as set takes it: a path it may
+// shorten (/GamePlay/Level2/Finish) or another reference field (GamePlayManager.mainCam). The
+// objects are compared.
+bool sameObjectNamed(Engine& engine, const Value& expected, const Value& found) {
+    const auto* named = std::get_if<std::string>(&expected);
+    if (!named || *named == "null" || !checkObjectNamed(*named).empty()) return false;
+    GameObject* got = nullptr;
+    if (auto* o = std::get_if<ObjectRef>(&found)) got = o->get();
+    if (auto* c = std::get_if<ComponentRefBase>(&found))
+        if (Component* comp = c->getBase()) got = &comp->gameObject();
+    if (!got) return false;
+    GameObject* want = nullptr;
+    Component* comp = nullptr;
+    return objectNamed(engine, *named, want, comp).empty() && want == got;
+}
+
 // --- expect <Type>.<field> <value> -----------------------------------------------------------
 std::string checkField(const ScenarioLine& line) {
     ScenarioMember m;
@@ -37,7 +53,7 @@ std::string runField(ScenarioContext& ctx, const ScenarioLine& line) {
     parseMemberValue(m, line.arg(1), expected);
     std::string why = readField(ctx.engine(), m, found);
     if (!why.empty()) return why;
-    if (valuesMatch(expected, found)) return {};
+    if (valuesMatch(expected, found) || sameObjectNamed(ctx.engine(), expected, found)) return {};
     std::string text = valueToText(found);
     return "found " + (std::holds_alternative<std::string>(found) ? quoted(text) : text);
 }

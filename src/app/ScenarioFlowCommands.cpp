@@ -74,8 +74,9 @@ std::string checkSet(const ScenarioLine& line) {
     if (!why.empty()) return why;
     if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
         const std::string& to = line.arg(1);
-        if (to != "null" && (to.size() < 2 || to[0] != '/'))
-            return "'" + to + "' is not an object path (/Root/Child) or null, which a reference takes";
+        if (to != "null")
+            if (std::string bad = checkObjectNamed(to); !bad.empty())
+                return "'" + to + "' is not an object path (/Root/Child), an object field (Type.field) or null, which a reference takes: " + bad;
     }
     if (m.field->readOnly) return line.arg(0) + " is worked out by the component; a script can read it, not set it";
     Value v;

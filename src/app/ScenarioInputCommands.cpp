@@ -46,9 +46,16 @@ std::string checkKey(const ScenarioLine& line) {
 std::string runKey(ScenarioContext& ctx, const ScenarioLine& line) {
     Input* input = ctx.engine().service<Input>();
     if (!input) return "the game has no input";
+    std::string action = line.arg(1);
+    Key k;
+    if (action == "up" && keyFromName(line.arg(0), k) && !input->keyHeldOrComing(k)) {
+        // A release needs a press before it: what the line asks for is the key let go, so it is pressed first.
+        ctx.engine().log().info("scenario: key " + line.arg(0) + " up: it was not held, so it is pressed and let go (as tap)");
+        action = "tap";
+    }
     std::string why;
-    if (!keyCommand(*input, line.arg(0), line.arg(1), why)) return why;
-    return ctx.advanceFrames(line.arg(1) == "tap" ? 2 : 1);
+    if (!keyCommand(*input, line.arg(0), action, why)) return why;
+    return ctx.advanceFrames(action == "tap" ? 2 : 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // How scenario lines find objects: by path (exact, or leaving out grouping objects), the one live
-// component of a type, and an object named by a path or by a reference field. Failures say where
+// component of a type, and an object named by a path, a reference field or a type alone. Failures say where
 // the script may look instead.
 #include "app/ScenarioTargets.h"
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/GameTypes.h"
 #include "engine/assets/AssetSceneSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NameList.h"
@@ -148,6 +149,12 @@ static std::string nearestLead(Engine& engine, const std::vector<std::string>& n
         else
             for (const auto& child : at->transform().children())
                 if (!child->destroyed()) below.push_back(child->transform().path());
+        // Those named as the path's last name first (/GamePlay/Canvas/ScreenFader: the ScreenFader
+        // under another canvas), the rest after them, each in the order of the tree.
+        const std::string tail = "/" + names.back();
+        std::stable_partition(below.begin(), below.end(), [&](const std::string& p) {
+            return p.size() >= tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0;
+        });
         std::string out = "; " + at->transform().path() + " has " +
                           (below.empty() ? std::string(typeName.empty() ? "no children" : "no " + typeName + " below it")
                                          : (typeName.empty() ? "the children " : typeName + " on ")) ;
@@ -192,8 +199,18 @@ GameObject* findScriptObject(Engine& engine, const std::string& path, const std:
     return nullptr;
 }
 
+namespace {
+// "RotateAround": the object of the one live component of a type, named by the type alone.
+const TypeInfo* typeNamedAlone(const std::string& text) {
+    if (text.find_first_of(".@[/") != std::string::npos) return nullptr;
+    const TypeInfo* t = gameTypes().find(text);
+    return t && !t->isStatic ? t : nullptr;
+}
+}  // namespace
+
 std::string checkObjectNamed(const std::string& text) {
     if (!text.empty() && text[0] == '/') return text.size() > 1 ? "" : "'/' names no object";
+    if (typeNamedAlone(text)) return {};
     std::string name;
     long index = -1;
     if (!splitIndex(text, name, index)) return "'" + text + "': the index must be a whole number";
@@ -214,6 +231,13 @@ std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go
         std::string error;
         go = findScriptObject(engine, text, "", error);
         return error;
+    }
+    if (typeNamedAlone(text)) {
+        std::string error;
+        comp = theLiveComponent(engine, text, error);
+        if (!comp) return error;
+        go = &comp->gameObject();
+        return {};
     }
     std::string name;
     long index = -1;

@@ -16,15 +16,27 @@ namespace mp {
 namespace {
 constexpr float kFloatTolerance = 0.001f;
 
-// "Type.member" or "Type@/Path/To/Object.member"; in the second form the member follows the last dot.
+// "Type.member", "Type@/Path/To/Object.member" or "Type@Other.reference.member"; in the last two the
+// member follows the last dot. "Type.reference.member" follows a reference to a component
+// (MainMenu.btnSound.isPlaying is the AudioSource MainMenu.btnSound names).
 std::string split(const std::string& text, ScenarioMember& out, const char* what) {
-    const std::string form = std::string("<Type>.") + what + " or <Type>@/<object path>." + what;
+    const std::string form = std::string("<Type>.") + what + ", <Type>@/<object path>." + what +
+                             " or <Type>@<Type>.<reference field>." + what;
     auto at = text.find('@');
     size_t dot;
     if (at == std::string::npos) {
         dot = text.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.find('.', dot + 1) != std::string::npos)
-            return "'" + text + "' is not " + form;
+        if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return "'" + text + "' is not " + form;
+        if (const size_t second = text.find('.', dot + 1); second != std::string::npos) {
+            // Through a reference field: the member is the referenced component's.
+            ScenarioMember ref;
+            if (std::string why = resolveField(text.substr(0, second), ref); !why.empty())
+                return "'" + text + "' is not " + form + ": " + why;
+            if (ref.field->kind != FieldKind::Component || ref.field->refTypeName.empty() || ref.index >= 0)
+                return "'" + text + "': " + text.substr(0, second) + " is not a reference to a component, so write <Type>@" +
+                       text.substr(0, second) + text.substr(second) + " with the type of the component meant";
+            return split(ref.field->refTypeName + "@" + text, out, what);
+        }
         out.typeName = text.substr(0, dot);
         out.objectPath.clear();
     } else {
@@ -33,8 +45,12 @@ std::string split(const std::string& text, ScenarioMember& out, const char* what
             return "'" + text + "' is not " + form;
         out.typeName = text.substr(0, at);
         out.objectPath = text.substr(at + 1, dot - at - 1);
-        if (out.objectPath.size() < 2 || out.objectPath[0] != '/' || out.objectPath.back() == '/')
+        if (out.objectPath.empty() || out.objectPath[0] != '/') {
+            if (std::string why = checkObjectNamed(out.objectPath); !why.empty())
+                return "'" + out.objectPath + "' is not an object path (/Root/Child) or an object field (Type.field): " + why;
+        } else if (out.objectPath.size() < 2 || out.objectPath.back() == '/') {
             return "'" + out.objectPath + "' is not an object path (it starts with / and names an object: /Root/Child)";
+        }
     }
     out.memberName = text.substr(dot + 1);
     // Scripts are checked before any engine exists; every session runs on the game's registry.
@@ -103,6 +119,24 @@ FieldKind entryKind(FieldKind k) {
 }
 }  // namespace
 
+namespace {
+// What a type has, for a message about a name it lacks: its own members first, then its bases'.
+std::string memberList(const TypeInfo& type, bool fields) {
+    std::vector<std::string> names;
+    for (const TypeInfo* t = &type; t; t = t->base()) {
+        if (fields)
+            for (const FieldInfo& f : t->fields) names.push_back(f.name);
+        else
+            for (const OpInfo& o : t->ops) names.push_back(o.name);
+    }
+    if (fields && !type.isStatic) names.push_back("enabled");
+    if (names.empty()) return fields ? " (it has no fields)" : " (it has no operations a script can call)";
+    if (fields) return " (its fields: " + nameList(names, 60) + ")";
+    return " (its operations: " + nameList(names, 60) +
+           "; call passes at most one argument, so those that take more or a callback are not among them)";
+}
+}  // namespace
+
 std::string resolveField(const std::string& text, ScenarioMember& out) {
     std::string why = split(text, out, "<field>");
     if (!why.empty()) return why;
@@ -121,7 +155,7 @@ std::string resolveField(const std::string& text, ScenarioMember& out) {
     out.field = out.type->field(out.memberName);
     if (!out.field && out.memberName == "enabled" && !out.type->isStatic) out.field = &enabledField();
     if (!out.field && out.type->isA("Animator")) out.field = &animatorParameter(out.memberName);
-    if (!out.field) return out.typeName + " has no field '" + out.memberName + "'";
+    if (!out.field) return out.typeName + " has no field '" + out.memberName + "'" + memberList(*out.type, true);
     return {};
 }
 
@@ -129,23 +163,43 @@ std::string resolveOperation(const std::string& text, ScenarioMember& out) {
     std::string why = split(text, out, "<operation>");
     if (!why.empty()) return why;
     out.op = out.type->op(out.memberName);
-    if (!out.op) return out.typeName + " has no operation '" + out.memberName + "'";
+    if (!out.op) return out.typeName + " has no operation '" + out.memberName + "'" + memberList(*out.type, false);
     return {};
 }
 
 Component* targetComponent(Engine& engine, const ScenarioMember& m, std::string& error) {
     if (m.objectPath.empty()) return theLiveComponent(engine, m.typeName, error);
-    GameObject* go = findScriptObject(engine, m.objectPath, m.typeName, error);
+    GameObject* go = nullptr;
+    if (m.objectPath[0] == '/') {
+        go = findScriptObject(engine, m.objectPath, m.typeName, error);
+    } else {
+        Component* named = nullptr;
+        error = objectNamed(engine, m.objectPath, go, named);
+        if (named && named->componentType() && named->componentType()->isA(m.typeName)) return named;
+    }
     if (!go) return nullptr;
     std::vector<Component*> found;
     for (Component* c : engine.findComponentsByTypeName(m.typeName, true))
         if (&c->gameObject() == go) found.push_back(c);
     if (found.size() == 1) return found[0];
+    const std::string where = go->transform().path();
     if (found.empty()) {
-        error = m.objectPath + " has no " + m.typeName + " component";
+        // The part of the object that holds it (an objective box's animated frame): one below it is
+        // taken; several are listed.
+        std::vector<Component*> below;
+        std::vector<std::string> paths;
+        for (Component* c : engine.findComponentsByTypeName(m.typeName, true))
+            if (c->gameObject().transform().isChildOf(go->transform())) {
+                below.push_back(c);
+                paths.push_back(c->gameObject().transform().path());
+            }
+        if (below.size() == 1) return below[0];
+        error = where + " has no " + m.typeName + " component" +
+                (below.empty() ? "" : "; the objects below it with one: " + nameList(paths, 6) +
+                                          " (name one: " + m.typeName + "@<its path>)");
         return nullptr;
     }
-    error = m.objectPath + " has " + std::to_string(found.size()) + " " + m.typeName +
+    error = where + " has " + std::to_string(found.size()) + " " + m.typeName +
             " components, so which one is meant is unclear";
     return nullptr;
 }
@@ -267,9 +321,14 @@ std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string
         out = toComponent ? Value(ComponentRefBase()) : Value(ObjectRef());
         return {};
     }
-    std::string error;
-    GameObject* go = findScriptObject(engine, text, "", error);
-    if (!go) return error;
+    // A path, or a reference field of another component (GamePlayManager.mainCam) whose object is meant.
+    GameObject* go = nullptr;
+    Component* named = nullptr;
+    if (std::string error = objectNamed(engine, text, go, named); !error.empty()) return error;
+    if (named && toComponent && f.accepts && f.accepts(named)) {
+        out = ComponentRefBase(named);
+        return {};
+    }
     if (!toComponent) {
         out = ObjectRef(go);
         return {};

@@ -62,6 +62,9 @@ TEST(ScenarioExit, CodesAndLineNumbers) {
         {"failing_autoplay_no_level.scn", 1, 3, "no level is played in scene \"MainMenu\""},
         {"failing_position.scn", 1, 4, "it is at 2.000 0.500 0.000, 2.000 away"},
         {"malformed_path_address.scn", 2, 3, "'Left' is not an object path"},
+        {"malformed_unknown_field.scn", 2, 4, "SandboxTicker has no field 'tikcs' (its fields: ticks, fixedTicks, logEvery, enabled)"},
+        {"malformed_object_reference_member.scn", 2, 4, "GamePlayManager.robot is not a reference to a component, so write <Type>@GamePlayManager.robot.enabled"},
+        {"failing_component_below.scn", 1, 4, "/GamePlay/PoliceCar has no MeshRenderer component; the objects below it with one: /GamePlay/PoliceCar/Body, "},
         {"no_such_file.scn", 2, 0, "the script does not exist"},
         {"passing_autoplay_huge.scn", 0, 0, "passed"},
     };

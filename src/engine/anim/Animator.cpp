@@ -44,15 +44,31 @@ void Animator::rebind() {
 }
 
 void Animator::resetParameters() {
-    defaults_.clear();
+    defaults_ = declared(data_);
+    params_ = defaults_;
+}
+
+Animator::Parameters Animator::declared(const AnimClip& states) const {
+    Parameters out;
     for (const std::string& p : parameters) {
         const size_t eq = p.find('=');
-        if (eq == std::string::npos) defaults_[p] = false;
-        else defaults_[p.substr(0, eq)] = p.substr(eq + 1) == "true";
+        if (eq == std::string::npos) out[p] = false;
+        else out[p.substr(0, eq)] = p.substr(eq + 1) == "true";
     }
-    for (const auto& t : data_.transitions)
-        for (const auto& c : t.conditions) defaults_.emplace(c.parameter, false);
-    params_ = defaults_;
+    for (const auto& t : states.transitions)
+        for (const auto& c : t.conditions) out.emplace(c.parameter, false);
+    return out;
+}
+
+const Animator::Parameters& Animator::readable() const {
+    if (parsed_) return params_;
+    // Not awake yet (its object has never been active): the parameters it declares, as they start.
+    AnimClip states;
+    std::string error;
+    if (!clip.empty()) states.parse(clip, error);
+    unawake_ = declared(states);
+    for (const auto& [name, value] : params_) unawake_[name] = value;  // set by a script meanwhile
+    return unawake_;
 }
 
 void Animator::warnOnce(const std::string& key, const std::string& text) {
@@ -65,15 +81,16 @@ void Animator::setBool(const std::string& name, bool value) {
 }
 
 bool Animator::getBool(const std::string& name) const {
-    auto it = params_.find(name);
-    return it != params_.end() && it->second;
+    const Parameters& all = readable();
+    auto it = all.find(name);
+    return it != all.end() && it->second;
 }
 
-bool Animator::hasParameter(const std::string& name) const { return params_.count(name) != 0; }
+bool Animator::hasParameter(const std::string& name) const { return readable().count(name) != 0; }
 
 std::vector<std::string> Animator::parameterNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, value] : params_) names.push_back(name);
+    for (const auto& [name, value] : readable()) names.push_back(name);
     return names;
 }
 

@@ -105,8 +105,14 @@ private:
     bool parsed_ = false;
     bool bound_ = false;
     std::vector<Part> parts_;
-    std::map<std::string, bool> params_;
-    std::map<std::string, bool> defaults_;
+    using Parameters = std::map<std::string, bool>;
+    // The parameters the component declares and its states' transitions test, at their starting values.
+    Parameters declared(const AnimClip& states) const;
+    // What the parameters read as: before the animator wakes, the declared ones.
+    const Parameters& readable() const;
+    Parameters params_;
+    Parameters defaults_;
+    mutable Parameters unawake_;
     std::string current_;
     float time_ = 0.0f;
     float blendTime_ = 0.0f;

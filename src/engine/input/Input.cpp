@@ -157,6 +157,14 @@ void Input::keyEvent(Key k, bool down) {
     if (idx(k) < kKeys) keyQueue_.emplace_back(k, down);
 }
 
+bool Input::keyHeldOrComing(Key k) const {
+    if (idx(k) >= kKeys) return false;
+    bool held = held_[idx(k)];
+    for (const auto& [key, down] : keyQueue_)
+        if (key == k) held = down;
+    return held;
+}
+
 void Input::tapKey(Key k) {
     if (idx(k) >= kKeys) return;
     keyQueue_.emplace_back(k, true);

@@ -36,6 +36,8 @@ public:
     bool getKeyDown(Key k) const { return !suspended_ && down_[idx(k)]; }
     bool getKeyUp(Key k) const { return !suspended_ && up_[idx(k)]; }
     bool suspended() const { return suspended_; }
+    // Held now, or a press of it is waiting for the next frame (whether a release has anything to let go).
+    bool keyHeldOrComing(Key k) const;
     // The phone's back key: Escape or the gamepad's back button, pressed this frame.
     bool backPressed() const;
     // The back key let go this frame (menus act on the release).

@@ -219,6 +219,9 @@ public:
     // scene files and scripts cannot write it.
     template <class M>
     TypeBuilder& readOnly(const std::string& name, M (T::*getter)() const);
+    // The same worked out by a function of the component (a view of state it keeps in another form).
+    template <class M>
+    TypeBuilder& readOnly(const std::string& name, M (*getter)(const T&));
 
     // A float field that a scene file or a script writes through a setter (which may clamp it).
     template <class C>
@@ -334,6 +337,19 @@ TypeBuilder<T>& TypeBuilder<T>::readOnly(const std::string& name, M (T::*getter)
     f.kind = detail::kindOf<M>();
     f.readOnly = true;
     f.get = [getter](Component* c) { return Value((static_cast<const T*>(c)->*getter)()); };
+    f.set = [](Component*, const Value&) { return false; };
+    info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <class M>
+TypeBuilder<T>& TypeBuilder<T>::readOnly(const std::string& name, M (*getter)(const T&)) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = detail::kindOf<M>();
+    f.readOnly = true;
+    f.get = [getter](Component* c) { return Value(getter(*static_cast<const T*>(c))); };
     f.set = [](Component*, const Value&) { return false; };
     info_.fields.push_back(std::move(f));
     return *this;

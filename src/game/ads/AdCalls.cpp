@@ -1,5 +1,7 @@
 #include "game/ads/AdCalls.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "engine/core/Engine.h"
@@ -19,6 +21,13 @@ AdCalls* AdCalls::instance = nullptr;
 std::vector<std::string> AdCalls::TestDeviceIds{"SIMULATOR", ""};
 AdCalls::InitState AdCalls::_isInitialized = AdCalls::InitState::Unset;
 std::string AdCalls::loadingTypeName = "Loading";
+
+namespace {
+template <class Ad>
+std::string slotText(const std::shared_ptr<Ad>& slot, const char* kind) {
+    return slot ? kind : "null";
+}
+}  // namespace
 
 void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.field("gameId", &AdCalls::gameId);
@@ -63,6 +72,16 @@ void AdCalls::bind(TypeBuilder<AdCalls>& t) {
     t.op("LoadAppOpenAd", &AdCalls::LoadAppOpenAd);
     t.op("ShowAppOpenAd", &AdCalls::ShowAppOpenAd);
     t.readOnly("IsAppOpenAdAvailable", &AdCalls::IsAppOpenAdAvailable);
+    // The run-time slots as a script reads them: "null" when empty, else the kind of advert held.
+    t.readOnly("interstitial1", +[](const AdCalls& a) { return slotText(a.interstitial1, "InterstitialAd"); });
+    t.readOnly("bannerView1", +[](const AdCalls& a) { return slotText(a.bannerView1, "BannerView"); });
+    t.readOnly("bannerView2", +[](const AdCalls& a) { return slotText(a.bannerView2, "BannerView"); });
+    t.readOnly("BigBannerView", +[](const AdCalls& a) { return slotText(a.BigBannerView, "BannerView"); });
+    t.readOnly("rewardedAd", +[](const AdCalls& a) { return slotText(a.rewardedAd, "RewardedAd"); });
+    t.readOnly("appOpenAd", +[](const AdCalls& a) { return slotText(a.appOpenAd, "AppOpenAd"); });
+    t.readOnly("successAction", +[](const AdCalls& a) { return std::string(a.successAction ? "set" : "null"); });
+    t.readOnly("failAction", +[](const AdCalls& a) { return std::string(a.failAction ? "set" : "null"); });
+    t.readOnly("instance", +[](const AdCalls&) { return ObjectRef(instance ? &instance->gameObject() : nullptr); });
     t.op("OnAppStateChanged", &AdCalls::OnAppStateChanged);
     t.op("CreateAndLoadRewardedAd", &AdCalls::CreateAndLoadRewardedAd);
     t.op("loadSecondaryRewarded", &AdCalls::loadSecondaryRewarded);
@@ -480,14 +499,20 @@ void AdCalls::ShowAppOpenAd() {
 
 void AdCalls::OnAppStateChanged(const std::string& state) {
     engine().log().info("App State is " + state);
+    // The notifier's names, in whatever case they come ("Foreground" as well as "foreground").
+    std::string lower = state;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (lower != "foreground" && lower != "background")
+        engine().log().warning("App state '" + state + "' is neither background nor foreground; nothing is shown");
     PrimaryAds* ads = primary();
     if (!ads) return;
     std::weak_ptr<Component> weak = weak_from_this();
-    ads->ExecuteInUpdate([weak, state] {
+    const bool foreground = lower == "foreground";
+    ads->ExecuteInUpdate([weak, foreground] {
         auto self = weak.lock();
         if (!self || self->destroyed()) return;
         auto* me = static_cast<AdCalls*>(self.get());
-        if (state == "foreground" && me->IsAppOpenAdAvailable()) me->ShowAppOpenAd();
+        if (foreground && me->IsAppOpenAdAvailable()) me->ShowAppOpenAd();
     });
 }
 

@@ -5,7 +5,13 @@
 
 namespace mp {
 
-void BgSoundController::bind(TypeBuilder<BgSoundController>&) {}
+void BgSoundController::bind(TypeBuilder<BgSoundController>& t) {
+    // The surviving music object, or null: a script reads it through any live controller.
+    t.readOnly("Instance", +[](const BgSoundController&) {
+        BgSoundController* kept = Instance();
+        return ObjectRef(kept ? &kept->gameObject() : nullptr);
+    });
+}
 
 BgSoundController* BgSoundController::Instance() {
     auto c = instance.lock();

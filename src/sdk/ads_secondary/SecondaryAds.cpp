@@ -42,6 +42,7 @@ void SecondaryAds::Initialize(const std::string& gameId, bool testMode,
                               std::weak_ptr<SecondaryInitializationListener> listener) {
     gameId_ = gameId;
     testMode_ = testMode;
+    if (testMode) engine_.log().info("Secondary ad network: initialising in test mode (test adverts only)");
     initListeners_.push_back(std::move(listener));
     if (initializing_) return;
     initializing_ = true;
