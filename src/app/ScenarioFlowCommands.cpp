@@ -72,13 +72,22 @@ std::string checkSet(const ScenarioLine& line) {
     ScenarioMember m;
     std::string why = resolveField(line.arg(0), m);
     if (!why.empty()) return why;
-    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
-        const std::string& to = line.arg(1);
-        if (to != "null")
-            if (std::string bad = checkObjectNamed(to); !bad.empty())
-                return "'" + to + "' is not an object path (/Root/Child), an object field (Type.field) or null, which a reference takes: " + bad;
-    }
     if (m.field->readOnly) return line.arg(0) + " is worked out by the component; a script can read it, not set it";
+    const FieldKind kind = m.index >= 0 ? entryKind(m.field->kind) : m.field->kind;
+    const bool list = kind == FieldKind::ObjectList || kind == FieldKind::ComponentList;
+    if (kind == FieldKind::Object || kind == FieldKind::Component || list) {
+        // One reference, or a list of them separated by commas.
+        const std::string& to = line.arg(1);
+        for (size_t from = 0; !to.empty() && from <= to.size();) {
+            const size_t comma = list ? std::min(to.find(',', from), to.size()) : to.size();
+            const std::string one = to.substr(from, comma - from);
+            if (one != "null")
+                if (std::string bad = checkObjectNamed(one); !bad.empty())
+                    return "'" + one + "' is not an object path (/Root/Child), an object field (Type.field) or null, which a reference takes: " + bad;
+            from = comma + 1;
+        }
+        return {};
+    }
     Value v;
     return parseMemberValue(m, line.arg(1), v);
 }
@@ -86,11 +95,16 @@ std::string runSet(ScenarioContext& ctx, const ScenarioLine& line) {
     ScenarioMember m;
     resolveField(line.arg(0), m);
     Value v;
-    if (m.field->kind == FieldKind::Object || m.field->kind == FieldKind::Component) {
-        if (std::string why = referenceValue(ctx.engine(), *m.field, line.arg(1), v); !why.empty()) return why;
-    } else {
+    FieldInfo entry = *m.field;
+    if (m.index >= 0) entry.kind = entryKind(m.field->kind);
+    std::string why;
+    if (entry.kind == FieldKind::Object || entry.kind == FieldKind::Component)
+        why = referenceValue(ctx.engine(), entry, line.arg(1), v);
+    else if (entry.kind == FieldKind::ObjectList || entry.kind == FieldKind::ComponentList)
+        why = referenceListValue(ctx.engine(), entry, line.arg(1), v);
+    else
         parseMemberValue(m, line.arg(1), v);
-    }
+    if (!why.empty()) return why;
     return writeField(ctx.engine(), m, v);
 }
 

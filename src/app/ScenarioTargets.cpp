@@ -102,21 +102,26 @@ const FieldInfo& animatorParameter(const std::string& name) {
 }  // namespace
 
 namespace {
-// The lists of values a field may hold, whose entries a script names by index.
+// The lists a field may hold, of values or of references, whose entries a script names by index.
 template <class V>
 constexpr bool kIsValueList = std::is_same_v<V, std::vector<int>> || std::is_same_v<V, std::vector<float>> ||
-                              std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<glm::vec3>>;
+                              std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<glm::vec3>> ||
+                              std::is_same_v<V, std::vector<ObjectRef>> || std::is_same_v<V, std::vector<ComponentRefBase>>;
+}  // namespace
 
-// The kind of one entry of a list of values, or the kind itself when it is no such list.
 FieldKind entryKind(FieldKind k) {
     switch (k) {
         case FieldKind::IntList: return FieldKind::Int;
         case FieldKind::FloatList: return FieldKind::Float;
         case FieldKind::StringList: return FieldKind::String;
         case FieldKind::Vec3List: return FieldKind::Vec3;
+        case FieldKind::ObjectList: return FieldKind::Object;
+        case FieldKind::ComponentList: return FieldKind::Component;
         default: return k;
     }
 }
+
+namespace {
 }  // namespace
 
 namespace {
@@ -141,7 +146,7 @@ std::string resolveField(const std::string& text, ScenarioMember& out) {
     std::string why = split(text, out, "<field>");
     if (!why.empty()) return why;
     out.index = -1;
-    // "field[i]": one entry of a list of values (lists of references take their index elsewhere).
+    // "field[i]": one entry of a list.
     if (const size_t open = out.memberName.rfind('['); open != std::string::npos && out.memberName.back() == ']') {
         const FieldInfo* list = out.type->field(out.memberName.substr(0, open));
         if (list && entryKind(list->kind) != list->kind) {
@@ -339,6 +344,24 @@ std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string
             return {};
         }
     return go->transform().path() + " has no " + (f.refTypeName.empty() ? "component" : f.refTypeName) + " for " + f.name;
+}
+
+std::string referenceListValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out) {
+    FieldInfo entry = f;
+    entry.kind = entryKind(f.kind);
+    std::vector<ObjectRef> objects;
+    std::vector<ComponentRefBase> components;
+    for (size_t from = 0; !text.empty() && from <= text.size();) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        Value one;
+        if (std::string why = referenceValue(engine, entry, text.substr(from, comma - from), one); !why.empty()) return why;
+        if (auto* o = std::get_if<ObjectRef>(&one)) objects.push_back(*o);
+        if (auto* c = std::get_if<ComponentRefBase>(&one)) components.push_back(*c);
+        from = comma + 1;
+    }
+    if (f.kind == FieldKind::ComponentList) out = components;
+    else out = objects;
+    return {};
 }
 
 std::string parseMemberValue(const ScenarioMember& m, const std::string& text, Value& out) {

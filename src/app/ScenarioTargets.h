@@ -66,6 +66,10 @@ std::string parseMemberValue(const ScenarioMember& m, const std::string& text, V
 // findScriptObject takes it), for a component field the one of the field's type on that object,
 // or null. Empty answer on success.
 std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out);
+// A list of references from names separated by commas ("/A,/B", "" for none), each as referenceValue takes it.
+std::string referenceListValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out);
+// The kind of one entry of a list, or the kind itself when it is no list.
+FieldKind entryKind(FieldKind k);
 
 // A finite number of seconds, 0 or more; a whole number of frames, 0 or more.
 bool readSeconds(const std::string& text, double& out);
