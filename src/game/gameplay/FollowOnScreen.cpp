@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace mp {
@@ -23,6 +24,10 @@ void FollowOnScreen::lateUpdate() {
     if (!rt) return;
     following_ = false;
     const GameObject* t = target.get();
+    if (const bool away = t && !t->activeInHierarchy(); away != hidAway_) {
+        for (Graphic* g : gameObject().getComponents<Graphic>()) g->setEnabled(!away);
+        hidAway_ = away;
+    }
     const Renderer* renderer = engine().service<Renderer>();
     const Camera* cam = Camera::current(engine());
     const Canvas* canvas = gameObject().getComponentInParent<Canvas>();

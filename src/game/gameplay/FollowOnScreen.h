@@ -1,8 +1,9 @@
 #pragma once
 // Keeps a display element next to a thing in the world: the direction arrow's distance label rides
 // just above the 3D arrow over the car, so the arrow and its distance read together at a glance.
-// While the thing is hidden, behind the camera or off screen, the element goes back to where the
-// scene placed it. Only the element's position changes.
+// While the thing is behind the camera or off screen, the element goes back to where the scene
+// placed it. While the thing is put away (the car's arrow with the robot out), what the element says
+// of it means nothing, so the element's graphics are not drawn until it is back.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,7 @@ public:
 private:
     glm::vec3 home_{0.0f};
     bool following_ = false;
+    bool hidAway_ = false;  // the graphics this component turned off for a put-away target
 };
 
 }  // namespace mp

@@ -7,7 +7,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/gameplay/GamePlayManager.h"
-#include "game/state/GameConstants.h"
 
 namespace mp {
 
@@ -47,8 +46,9 @@ void HudVisibility::hide(GameObject& part, bool hidden) {
         if (hidden) {
             if (!c->enabled()) continue;
             c->setEnabled(false);
-            hidden_.push_back(c->weak_from_this());
-            hiddenAt_.insert(c);
+            // Once each: a component that turns its own graphic back on (the mini-map's dots) is
+            // hidden again, not remembered again, frame after frame.
+            if (hiddenAt_.insert(c).second) hidden_.push_back(c->weak_from_this());
             continue;
         }
         // Searched only for what this component hid (by address first, then for certain by its weak
@@ -69,7 +69,11 @@ void HudVisibility::lateUpdate() {
     if (!m) return;
     const Camera* cam = Camera::current(engine());
     cutScene_ = cam && !under(cam, m->mainCam.get()) && !under(cam, m->roboCam.get());
-    const bool onFoot = !GameConstants::isRoboActive;  // the flag reads true while the vehicle is in use
+    // On foot while the robot is out and the car is not. Not read from isRoboActive: levels 9 and 10
+    // leave the flag as the run left it (false on a fresh run) and play with the car.
+    const GameObject* robot = m->robot.get();
+    const GameObject* car = m->player.get();
+    const bool onFoot = robot && robot->activeInHierarchy() && !(car && car->activeInHierarchy());
     const Transform& canvas = transform();
     for (int i = 0; i < canvas.childCount(); ++i) {
         GameObject& part = canvas.child(i).gameObject();

@@ -72,6 +72,16 @@ void MiniMap::start() {
 void MiniMap::lateUpdate() {
     GamePlayManager* m = gpm.get();
     if (!built_ || !m) return;
+    // The map's own disc hidden (the HUD during a cut-scene): its dots go with it.
+    if (const Image* disc = gameObject().getComponent<Image>(); disc && !disc->enabled()) {
+        for (Dot& d : streetDots_) place(d, {}, false);
+        for (Dot& d : trafficDots_) place(d, {}, false);
+        place(destination_, {}, false);
+        place(player_, {}, false);
+        streetsShown_ = trafficShown_ = 0;
+        destinationShown_ = false;
+        return;
+    }
     GameObject* me = GameConstants::isRoboActive ? m->player.get() : m->robot.get();
     if (!me || !me->activeInHierarchy()) me = m->player.get() && m->player->activeInHierarchy() ? m->player.get() : m->robot.get();
     if (!me) return;
