@@ -28,10 +28,7 @@ std::string runScene(ScenarioContext& ctx, const ScenarioLine& line) {
 bool sameObjectNamed(Engine& engine, const Value& expected, const Value& found) {
     const auto* named = std::get_if<std::string>(&expected);
     if (!named || *named == "null" || !checkObjectNamed(*named).empty()) return false;
-    GameObject* got = nullptr;
-    if (auto* o = std::get_if<ObjectRef>(&found)) got = o->get();
-    if (auto* c = std::get_if<ComponentRefBase>(&found))
-        if (Component* comp = c->getBase()) got = &comp->gameObject();
+    GameObject* got = objectOfReference(found);
     if (!got) return false;
     GameObject* want = nullptr;
     Component* comp = nullptr;

@@ -77,15 +77,11 @@ std::string checkSet(const ScenarioLine& line) {
     const bool list = kind == FieldKind::ObjectList || kind == FieldKind::ComponentList;
     if (kind == FieldKind::Object || kind == FieldKind::Component || list) {
         // One reference, or a list of them separated by commas.
-        const std::string& to = line.arg(1);
-        for (size_t from = 0; !to.empty() && from <= to.size();) {
-            const size_t comma = list ? std::min(to.find(',', from), to.size()) : to.size();
-            const std::string one = to.substr(from, comma - from);
+        const std::vector<std::string> names = list ? referenceNames(line.arg(1)) : std::vector<std::string>{line.arg(1)};
+        for (const std::string& one : names)
             if (one != "null")
                 if (std::string bad = checkObjectNamed(one); !bad.empty())
                     return "'" + one + "' is not an object path (/Root/Child), an object field (Type.field) or null, which a reference takes: " + bad;
-            from = comma + 1;
-        }
         return {};
     }
     Value v;

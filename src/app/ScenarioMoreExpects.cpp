@@ -36,10 +36,7 @@ std::string runFill(ScenarioContext& ctx, const ScenarioLine& line) {
     Value v;
     std::string why = readField(ctx.engine(), m, v);
     if (!why.empty()) return why;
-    GameObject* go = nullptr;
-    if (auto* o = std::get_if<ObjectRef>(&v)) go = o->get();
-    if (auto* c = std::get_if<ComponentRefBase>(&v))
-        if (Component* comp = c->getBase()) go = &comp->gameObject();
+    GameObject* go = objectOfReference(v);
     if (!go) return line.arg(0) + " is null";
     // Reached by name, so the runner needs no link to the UI.
     Component* image = go->getComponentByTypeName("Image");

@@ -17,17 +17,6 @@
 namespace mp {
 
 namespace {
-// "Type.field" or, for a list of references, "Type.field[i]" (0-based): the name and the index.
-bool splitIndex(const std::string& text, std::string& name, long& index) {
-    index = -1;
-    name = text;
-    if (text.empty() || text.back() != ']') return true;
-    const size_t open = text.rfind('[');
-    if (open == std::string::npos) return false;
-    name = text.substr(0, open);
-    return readCount(text.substr(open + 1, text.size() - open - 2), index);
-}
-
 std::string fileText(const std::filesystem::path& p) {
     std::string text, error;
     return TextFile::read(p.string(), text, error) ? text : std::string();
@@ -211,17 +200,14 @@ const TypeInfo* typeNamedAlone(const std::string& text) {
 std::string checkObjectNamed(const std::string& text) {
     if (!text.empty() && text[0] == '/') return text.size() > 1 ? "" : "'/' names no object";
     if (typeNamedAlone(text)) return {};
-    std::string name;
-    long index = -1;
-    if (!splitIndex(text, name, index)) return "'" + text + "': the index must be a whole number";
     ScenarioMember m;
-    std::string why = resolveField(name, m);
+    std::string why = resolveField(text, m);
     if (!why.empty()) return why;
     const bool list = m.field->kind == FieldKind::ObjectList || m.field->kind == FieldKind::ComponentList;
-    if (index >= 0 && !list) return name + " is a " + kindName(m.field->kind) + ", not a list of references";
-    if (index < 0 && m.field->kind != FieldKind::Object && m.field->kind != FieldKind::Component)
-        return text + " is a " + kindName(m.field->kind) + ", not a reference to an object" +
-               (list ? " (name an entry: " + name + "[0])" : "");
+    const FieldKind kind = m.index >= 0 ? entryKind(m.field->kind) : m.field->kind;
+    if (kind != FieldKind::Object && kind != FieldKind::Component)
+        return text + " is a " + kindName(kind) + ", not a reference to an object" +
+               (list && m.index < 0 ? " (name an entry: " + text + "[0])" : "");
     return {};
 }
 std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go, Component*& comp) {
@@ -239,32 +225,12 @@ std::string objectNamed(Engine& engine, const std::string& text, GameObject*& go
         go = &comp->gameObject();
         return {};
     }
-    std::string name;
-    long index = -1;
-    splitIndex(text, name, index);
+    // A reference field, or one entry of a list of them ("LevelManager.levels[6]").
     ScenarioMember m;
-    resolveField(name, m);
+    resolveField(text, m);
     Value v;
-    std::string why = readField(engine, m, v);
-    if (!why.empty()) return why;
-    auto entry = [&](size_t size) -> std::string {
-        if (static_cast<size_t>(index) < size) return {};
-        return name + " has " + std::to_string(size) + " entries, no [" + std::to_string(index) + "]";
-    };
-    if (auto* list = std::get_if<std::vector<ObjectRef>>(&v)) {
-        if (why = entry(list->size()); !why.empty()) return why;
-        ObjectRef one = (*list)[index];  // copied out first: v is the list's owner
-        v = one;
-    } else if (auto* list = std::get_if<std::vector<ComponentRefBase>>(&v)) {
-        if (why = entry(list->size()); !why.empty()) return why;
-        ComponentRefBase one = (*list)[index];
-        v = one;
-    }
-    if (auto* r = std::get_if<ObjectRef>(&v)) go = r->get();
-    if (auto* r = std::get_if<ComponentRefBase>(&v)) {
-        comp = r->getBase();
-        if (comp) go = &comp->gameObject();
-    }
+    if (std::string why = readField(engine, m, v); !why.empty()) return why;
+    go = objectOfReference(v, &comp);
     if (!go) return text + " is null (unset or destroyed)";
     return {};
 }

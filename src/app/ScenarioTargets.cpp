@@ -122,9 +122,6 @@ FieldKind entryKind(FieldKind k) {
 }
 
 namespace {
-}  // namespace
-
-namespace {
 // What a type has, for a message about a name it lacks: its own members first, then its bases'.
 std::string memberList(const TypeInfo& type, bool fields) {
     std::vector<std::string> names;
@@ -346,22 +343,38 @@ std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string
     return go->transform().path() + " has no " + (f.refTypeName.empty() ? "component" : f.refTypeName) + " for " + f.name;
 }
 
+std::vector<std::string> referenceNames(const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t from = 0; !text.empty() && from <= text.size();) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        names.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return names;
+}
+
 std::string referenceListValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out) {
     FieldInfo entry = f;
     entry.kind = entryKind(f.kind);
     std::vector<ObjectRef> objects;
     std::vector<ComponentRefBase> components;
-    for (size_t from = 0; !text.empty() && from <= text.size();) {
-        const size_t comma = std::min(text.find(',', from), text.size());
+    for (const std::string& name : referenceNames(text)) {
         Value one;
-        if (std::string why = referenceValue(engine, entry, text.substr(from, comma - from), one); !why.empty()) return why;
+        if (std::string why = referenceValue(engine, entry, name, one); !why.empty()) return why;
         if (auto* o = std::get_if<ObjectRef>(&one)) objects.push_back(*o);
         if (auto* c = std::get_if<ComponentRefBase>(&one)) components.push_back(*c);
-        from = comma + 1;
     }
     if (f.kind == FieldKind::ComponentList) out = components;
     else out = objects;
     return {};
+}
+
+GameObject* objectOfReference(const Value& v, Component** comp) {
+    if (auto* o = std::get_if<ObjectRef>(&v)) return o->get();
+    auto* c = std::get_if<ComponentRefBase>(&v);
+    Component* named = c ? c->getBase() : nullptr;
+    if (comp) *comp = named;
+    return named ? &named->gameObject() : nullptr;
 }
 
 std::string parseMemberValue(const ScenarioMember& m, const std::string& text, Value& out) {

@@ -10,6 +10,7 @@
 // Members and values are in ScenarioTargets.cpp; finding objects and components (paths, the one
 // live component, what a failed lookup suggests) in ScenarioObjectLookup.cpp.
 #include <string>
+#include <vector>
 
 #include "engine/reflect/TypeRegistry.h"
 
@@ -68,6 +69,12 @@ std::string parseMemberValue(const ScenarioMember& m, const std::string& text, V
 std::string referenceValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out);
 // A list of references from names separated by commas ("/A,/B", "" for none), each as referenceValue takes it.
 std::string referenceListValue(Engine& engine, const FieldInfo& f, const std::string& text, Value& out);
+// The names of such a list, in order ("" gives none).
+std::vector<std::string> referenceNames(const std::string& text);
+// The object a reference value names (a component reference: its component's object), or null when
+// it is no reference or names nothing; comp, when given, receives the component a component
+// reference names.
+GameObject* objectOfReference(const Value& v, Component** comp = nullptr);
 // The kind of one entry of a list, or the kind itself when it is no list.
 FieldKind entryKind(FieldKind k);
 
